@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/engine/Event.h"
+
+namespace engine {
+
+enum class RuntimePlatform { LinuxPlayer = 0, Android = 1, IPhone = 2, WebPlayer = 3, Editor = 4 };
+
+// Process-wide settings of the player: folders, platform, frame rate, quit.
+class Application {
+ public:
+  static const std::string& persistentDataPath();
+  static const std::string& temporaryCachePath();
+  // The read-only data folder that holds the built-in packages.
+  static const std::string& readOnlyDataPath();
+  static void SetFolders(std::string persistent, std::string temporaryCache, std::string readOnly);
+
+  static RuntimePlatform platform();
+  static void SetPlatform(RuntimePlatform platform);
+  static bool isEditor() { return platform() == RuntimePlatform::Editor; }
+  static bool isMobilePlatform();
+
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
+
+  static Event<>& lowMemory();
+  static void RaiseLowMemory() { lowMemory().Invoke(); }
+
+  static void Quit();
+  static bool quitRequested();
+  static void ClearQuit();
+};
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+};
+
+// The screen (headless: an offscreen target of a set size).
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static void SetSize(int width, int height);
+  static Rect safeArea();
+  static void SetSafeArea(Rect area);  // empty rect: the whole screen
+  static bool neverSleep();
+  static void SetNeverSleep(bool on);
+};
+
+}  // namespace engine
