@@ -1,11 +1,49 @@
 #include <cstdio>
+#include <filesystem>
 
+#include "PlayerOptions.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
 
-int main() {
-  engine::EngineLog::Info("wrenhold: starting");
-  engine::FrameLoop::UseFixedStep(1.0 / 45.0);
-  engine::FrameLoop::RunFrames(3);
+namespace {
+using engine::EngineLog;
+
+void RegisterFirstScene() {
+  engine::SceneManager::RegisterScene("FirstScene", [] {
+    EngineLog::Info("FirstScene: building");
+    auto* uiRoot = engine::SceneObject::Create("UI Root");
+    engine::SceneObject::Create("Camera", uiRoot);
+  });
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = player::ParseOptions({argv + 1, argv + argc}, error);
+  if (!options) {
+    std::fprintf(stderr, "wrenhold: %s\n%s", error.c_str(), player::Usage().c_str());
+    return 2;
+  }
+  namespace fs = std::filesystem;
+  fs::path out = fs::absolute(options->outDir);
+  std::string data = options->dataDir.empty() ? (out / "data").string() : options->dataDir;
+  engine::Application::SetFolders((out / "persistent").string(), (out / "cache").string(), data);
+  engine::Screen::SetSize(options->width, options->height);
+  EngineLog::Info("wrenhold: headless " + std::to_string(options->width) + "x" +
+                  std::to_string(options->height) + ", data in " + out.string());
+
+  RegisterFirstScene();
+  engine::SceneManager::LoadScene("FirstScene");
+  int frames = options->frames < 0 ? 5 : options->frames;
+  for (int i = 0; i < frames && !engine::Application::quitRequested(); ++i) {
+    engine::FrameLoop::RunFrame();
+    engine::FrameLoop::WaitForNextFrame();
+  }
+  EngineLog::Info("wrenhold: ran " + std::to_string(engine::Time::frameCount()) +
+                  " frames, exiting");
   return 0;
 }

@@ -20,9 +20,15 @@ AppState& app() {
 }
 }  // namespace
 
-const std::string& Application::persistentDataPath() { return app().persistent; }
-const std::string& Application::temporaryCachePath() { return app().cache; }
-const std::string& Application::readOnlyDataPath() { return app().readOnly; }
+const std::string& Application::persistentDataPath() {
+  return app().persistent;
+}
+const std::string& Application::temporaryCachePath() {
+  return app().cache;
+}
+const std::string& Application::readOnlyDataPath() {
+  return app().readOnly;
+}
 
 void Application::SetFolders(std::string persistent, std::string temporaryCache,
                              std::string readOnly) {
@@ -34,20 +40,40 @@ void Application::SetFolders(std::string persistent, std::string temporaryCache,
   app().readOnly = std::move(readOnly);
 }
 
-RuntimePlatform Application::platform() { return app().platform; }
-void Application::SetPlatform(RuntimePlatform platform) { app().platform = platform; }
+RuntimePlatform Application::platform() {
+  return app().platform;
+}
+void Application::SetPlatform(RuntimePlatform platform) {
+  app().platform = platform;
+}
 bool Application::isMobilePlatform() {
   return platform() == RuntimePlatform::Android || platform() == RuntimePlatform::IPhone;
 }
-int Application::targetFrameRate() { return app().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { app().targetFrameRate = fps; }
-Event<>& Application::lowMemory() { return app().lowMemory; }
-void Application::Quit() { app().quit = true; }
-bool Application::quitRequested() { return app().quit; }
-void Application::ClearQuit() { app().quit = false; }
+int Application::targetFrameRate() {
+  return app().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+  app().targetFrameRate = fps;
+}
+Event<>& Application::lowMemory() {
+  return app().lowMemory;
+}
+void Application::Quit() {
+  app().quit = true;
+}
+bool Application::quitRequested() {
+  return app().quit;
+}
+void Application::ClearQuit() {
+  app().quit = false;
+}
 
-int Screen::width() { return app().width; }
-int Screen::height() { return app().height; }
+int Screen::width() {
+  return app().width;
+}
+int Screen::height() {
+  return app().height;
+}
 void Screen::SetSize(int width, int height) {
   app().width = width;
   app().height = height;
@@ -58,8 +84,14 @@ Rect Screen::safeArea() {
     return Rect{0, 0, static_cast<float>(app().width), static_cast<float>(app().height)};
   return r;
 }
-void Screen::SetSafeArea(Rect area) { app().safeArea = area; }
-bool Screen::neverSleep() { return app().neverSleep; }
-void Screen::SetNeverSleep(bool on) { app().neverSleep = on; }
+void Screen::SetSafeArea(Rect area) {
+  app().safeArea = area;
+}
+bool Screen::neverSleep() {
+  return app().neverSleep;
+}
+void Screen::SetNeverSleep(bool on) {
+  app().neverSleep = on;
+}
 
 }  // namespace engine

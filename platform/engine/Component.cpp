@@ -17,7 +17,9 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -51,7 +53,9 @@ void Component::StopRoutine(RoutineHandle handle) {
   if (handle) World::Get().StopRoutine(handle.id);
 }
 
-void Component::StopAllRoutines() { World::Get().StopRoutines(this); }
+void Component::StopAllRoutines() {
+  World::Get().StopRoutines(this);
+}
 
 void Component::DefineMethod(std::string name, std::function<void()> fn) {
   methods_[std::move(name)] = std::move(fn);
@@ -73,9 +77,13 @@ void Component::Invoke(const std::string& name, float delay) {
   World::Get().AddInvoke(this, name, Time::timeAsDouble() + (delay > 0 ? delay : 0));
 }
 
-void Component::CancelInvoke(const std::string& name) { World::Get().CancelInvokes(this, &name); }
+void Component::CancelInvoke(const std::string& name) {
+  World::Get().CancelInvokes(this, &name);
+}
 
-void Component::CancelInvoke() { World::Get().CancelInvokes(this, nullptr); }
+void Component::CancelInvoke() {
+  World::Get().CancelInvokes(this, nullptr);
+}
 
 bool Component::IsInvoking(const std::string& name) const {
   return World::Get().IsInvoking(this, name);
@@ -96,11 +104,17 @@ bool Component::ReceiveMessage(std::string_view name, const std::string& arg) {
   return false;
 }
 
-std::string_view Component::TypeName() const { return ComponentRegistry::NameOf(typeid(*this)); }
+std::string_view Component::TypeName() const {
+  return ComponentRegistry::NameOf(typeid(*this));
+}
 
-std::size_t Component::RuntimeMemoryBytes() const { return sizeof(*this) + name().capacity(); }
+std::size_t Component::RuntimeMemoryBytes() const {
+  return sizeof(*this) + name().capacity();
+}
 
-void Component::OnDestroyRequested() { World::Get().QueueDestroy(this); }
+void Component::OnDestroyRequested() {
+  World::Get().QueueDestroy(this);
+}
 
 namespace {
 struct Entry {

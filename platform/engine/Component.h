@@ -122,7 +122,8 @@ class ComponentRegistry {
  public:
   using Factory = std::function<std::unique_ptr<Component>()>;
   using Cloner = std::function<std::unique_ptr<Component>(const Component&)>;
-  static void Register(std::string name, const std::type_info& type, Factory factory, Cloner cloner);
+  static void Register(std::string name, const std::type_info& type, Factory factory,
+                       Cloner cloner);
   static std::unique_ptr<Component> Create(std::string_view name);
   static std::unique_ptr<Component> Clone(const Component& original);
   static bool Has(std::string_view name);
@@ -146,7 +147,8 @@ struct ComponentRegistrar {
 };
 }  // namespace detail
 
-// In one .cpp per component type: WRENHOLD_COMPONENT(MyComponent) (a default constructor is needed).
+// In one .cpp per component type: WRENHOLD_COMPONENT(MyComponent) (a default constructor is
+// needed).
 #define WRENHOLD_COMPONENT_NAMED(T, NAME) \
   static ::engine::detail::ComponentRegistrar<T> wrenhold_registrar_##NAME(#NAME)
 #define WRENHOLD_COMPONENT(T) WRENHOLD_COMPONENT_NAMED(T, T)

@@ -37,11 +37,16 @@ LogState& state() {
 
 const char* Prefix(LogType t) {
   switch (t) {
-    case LogType::Error: return "error";
-    case LogType::Assert: return "assert";
-    case LogType::Warning: return "warning";
-    case LogType::Log: return "info";
-    case LogType::Exception: return "exception";
+    case LogType::Error:
+      return "error";
+    case LogType::Assert:
+      return "assert";
+    case LogType::Warning:
+      return "warning";
+    case LogType::Log:
+      return "info";
+    case LogType::Exception:
+      return "exception";
   }
   return "log";
 }
@@ -100,11 +105,21 @@ void EngineLog::Write(LogType type, std::string_view message) {
   }
 }
 
-void EngineLog::Info(std::string_view m) { Write(LogType::Log, m); }
-void EngineLog::Warning(std::string_view m) { Write(LogType::Warning, m); }
-void EngineLog::Error(std::string_view m) { Write(LogType::Error, m); }
-void EngineLog::Exception(const std::exception& e) { Write(LogType::Exception, e.what()); }
-void EngineLog::Exception(std::string_view m) { Write(LogType::Exception, m); }
+void EngineLog::Info(std::string_view m) {
+  Write(LogType::Log, m);
+}
+void EngineLog::Warning(std::string_view m) {
+  Write(LogType::Warning, m);
+}
+void EngineLog::Error(std::string_view m) {
+  Write(LogType::Error, m);
+}
+void EngineLog::Exception(const std::exception& e) {
+  Write(LogType::Exception, e.what());
+}
+void EngineLog::Exception(std::string_view m) {
+  Write(LogType::Exception, m);
+}
 void EngineLog::Assert(bool condition, std::string_view m) {
   if (!condition) Write(LogType::Assert, m);
 }
@@ -126,9 +141,15 @@ void EngineLog::RemoveHandler(int id) {
     }
 }
 
-void EngineLog::SetEnabled(bool enabled) { state().enabled = enabled; }
-bool EngineLog::enabled() { return state().enabled; }
-void EngineLog::SetConsole(bool on) { state().console = on; }
+void EngineLog::SetEnabled(bool enabled) {
+  state().enabled = enabled;
+}
+bool EngineLog::enabled() {
+  return state().enabled;
+}
+void EngineLog::SetConsole(bool on) {
+  state().console = on;
+}
 
 void EngineLog::SetMainThread() {
   LogState& s = state();

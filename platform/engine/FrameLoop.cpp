@@ -50,7 +50,9 @@ void Hook(const char* what, F&& f) {
 
 void SceneManagerRunPendingLoad();  // SceneManager.cpp
 
-float Time::realtimeSinceStartup() { return static_cast<float>(FrameLoop::ClockNow()); }
+float Time::realtimeSinceStartup() {
+  return static_cast<float>(FrameLoop::ClockNow());
+}
 
 void Time::Advance(double unscaledStep) {
   if (unscaledStep < 0) unscaledStep = 0;
@@ -61,7 +63,8 @@ void Time::Advance(double unscaledStep) {
   deltaTime_ = scaled;
   time_ += scaled;
   // Exponential smoothing, seeded by the first real step.
-  smoothDeltaTime_ = frameCount_ <= 1 ? scaled : smoothDeltaTime_ + (scaled - smoothDeltaTime_) * 0.2f;
+  smoothDeltaTime_ =
+      frameCount_ <= 1 ? scaled : smoothDeltaTime_ + (scaled - smoothDeltaTime_) * 0.2f;
 }
 
 void Time::Reset() {
@@ -76,11 +79,17 @@ void FrameLoop::UseFixedStep(double step) {
   loop().step = step;
 }
 
-void FrameLoop::UseRealClock() { loop().fixed = false; }
+void FrameLoop::UseRealClock() {
+  loop().fixed = false;
+}
 
-bool FrameLoop::usingFixedStep() { return loop().fixed; }
+bool FrameLoop::usingFixedStep() {
+  return loop().fixed;
+}
 
-double FrameLoop::ClockNow() { return loop().fixed ? loop().fixedNow : RealNow(); }
+double FrameLoop::ClockNow() {
+  return loop().fixed ? loop().fixedNow : RealNow();
+}
 
 void FrameLoop::RunFrame() {
   Loop& l = loop();
@@ -165,9 +174,15 @@ void FrameLoop::RemovePollHook(int id) {
     }
 }
 
-void FrameLoop::SetRenderHook(std::function<void()> hook) { loop().renderHook = std::move(hook); }
-void FrameLoop::SetGuiHook(std::function<void()> hook) { loop().guiHook = std::move(hook); }
-bool FrameLoop::inFrame() { return loop().inFrame; }
+void FrameLoop::SetRenderHook(std::function<void()> hook) {
+  loop().renderHook = std::move(hook);
+}
+void FrameLoop::SetGuiHook(std::function<void()> hook) {
+  loop().guiHook = std::move(hook);
+}
+bool FrameLoop::inFrame() {
+  return loop().inFrame;
+}
 
 void FrameLoop::ResetWorld() {
   World::Get().DestroyEverything();

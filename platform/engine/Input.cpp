@@ -19,17 +19,29 @@ InputState& input() {
 }
 }  // namespace
 
-glm::vec2 Input::pointerPosition() { return input().now.position; }
-bool Input::GetPointer() { return input().now.down; }
-bool Input::GetPointerDown() { return input().now.down && !input().before.down; }
-bool Input::GetPointerUp() { return !input().now.down && input().before.down; }
-int Input::pointerId() { return input().now.id; }
+glm::vec2 Input::pointerPosition() {
+  return input().now.position;
+}
+bool Input::GetPointer() {
+  return input().now.down;
+}
+bool Input::GetPointerDown() {
+  return input().now.down && !input().before.down;
+}
+bool Input::GetPointerUp() {
+  return !input().now.down && input().before.down;
+}
+int Input::pointerId() {
+  return input().now.id;
+}
 
 void Input::QueuePointer(glm::vec2 position, bool down, int pointerId) {
   input().queue.push_back({position, down, pointerId});
 }
 
-bool Input::hasQueued() { return !input().queue.empty(); }
+bool Input::hasQueued() {
+  return !input().queue.empty();
+}
 
 void Input::BeginFrame() {
   InputState& s = input();

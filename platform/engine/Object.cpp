@@ -35,9 +35,13 @@ Object::~Object() {
   registry().live.erase(instanceId_);
 }
 
-std::size_t Object::RuntimeMemoryBytes() const { return sizeof(*this) + name_.capacity(); }
+std::size_t Object::RuntimeMemoryBytes() const {
+  return sizeof(*this) + name_.capacity();
+}
 
-std::string_view Object::TypeName() const { return "Object"; }
+std::string_view Object::TypeName() const {
+  return "Object";
+}
 
 void Object::Destroy(Object* object) {
   if (!object || object->destroying_) return;
@@ -54,7 +58,9 @@ std::vector<Object*> Objects::All() {
   return out;
 }
 
-std::size_t Objects::Count() { return registry().live.size(); }
+std::size_t Objects::Count() {
+  return registry().live.size();
+}
 
 Object* Objects::FindById(int instanceId) {
   auto it = registry().live.find(instanceId);

@@ -46,6 +46,7 @@ class Object {
 
  private:
   friend class World;
+  friend class SceneObject;
   int instanceId_;
   std::string name_;
   bool destroying_ = false;

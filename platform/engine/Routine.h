@@ -16,8 +16,8 @@ class Routine {
 
   struct promise_type {
     Wait wait = Wait::None;
-    double until = 0;        // for the two time waits
-    long waitFrame = -1;     // frame in which the wait began: resume no earlier than the next
+    double until = 0;     // for the two time waits
+    long waitFrame = -1;  // frame in which the wait began: resume no earlier than the next
     std::function<bool()> predicate;
     std::coroutine_handle<promise_type> childHandle;
     bool done = false;

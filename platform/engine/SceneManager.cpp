@@ -59,7 +59,9 @@ void SceneManager::RegisterScene(std::string name, std::function<void()> builder
   scenes().builders[std::move(name)] = std::move(builder);
 }
 
-bool SceneManager::HasScene(const std::string& name) { return scenes().builders.count(name) > 0; }
+bool SceneManager::HasScene(const std::string& name) {
+  return scenes().builders.count(name) > 0;
+}
 
 void SceneManager::LoadScene(const std::string& name) {
   Scenes& s = scenes();
@@ -72,10 +74,18 @@ void SceneManager::LoadScene(const std::string& name) {
   DoLoad(name);
 }
 
-bool SceneManager::isLoading() { return scenes().loading; }
-const std::string& SceneManager::activeSceneName() { return scenes().active; }
-Event<const std::string&>& SceneManager::sceneLoaded() { return scenes().loaded; }
-Event<const std::string&>& SceneManager::sceneUnloaded() { return scenes().unloaded; }
+bool SceneManager::isLoading() {
+  return scenes().loading;
+}
+const std::string& SceneManager::activeSceneName() {
+  return scenes().active;
+}
+Event<const std::string&>& SceneManager::sceneLoaded() {
+  return scenes().loaded;
+}
+Event<const std::string&>& SceneManager::sceneUnloaded() {
+  return scenes().unloaded;
+}
 
 std::vector<SceneObject*> SceneManager::Roots() {
   std::vector<SceneObject*> out;

@@ -111,6 +111,14 @@ std::size_t SceneObject::RuntimeMemoryBytes() const {
 }
 
 void SceneObject::OnDestroyRequested() {
+  // The subtree stops receiving callbacks at once; it is freed at the end of the frame.
+  std::vector<SceneObject*> tree{this};
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    SceneObject* s = tree[i];
+    s->destroying_ = true;
+    for (auto& c : s->components_) c->destroying_ = true;
+    for (Transform* t : s->transform_.children()) tree.push_back(t->sceneObject());
+  }
   World::Get().QueueDestroy(this);
 }
 
@@ -134,15 +142,17 @@ SceneObject* CloneTree(const SceneObject* src, SceneObject* parent, CloneMap& ma
     dst->AddComponentInstance(std::move(copy));
   }
   for (Transform* child : src->transform().children())
-    if (!child->sceneObject()->IsDestroying())
-      CloneTree(child->sceneObject(), dst, map, clones);
+    if (!child->sceneObject()->IsDestroying()) CloneTree(child->sceneObject(), dst, map, clones);
   return dst;
 }
 }  // namespace
 
-void SceneObject::AddComponentInstance(std::unique_ptr<Component> c) { Attach(std::move(c)); }
+void SceneObject::AddComponentInstance(std::unique_ptr<Component> c) {
+  Attach(std::move(c));
+}
 
-SceneObject* Instantiate(const SceneObject* original, SceneObject* parent, bool worldPositionStays) {
+SceneObject* Instantiate(const SceneObject* original, SceneObject* parent,
+                         bool worldPositionStays) {
   if (!original || original->IsDestroying()) {
     EngineLog::Error("Instantiate: the object to clone is missing or destroyed");
     return nullptr;

@@ -62,8 +62,10 @@ bool TryLoad(Store& s, std::string& why) {
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     int kind = sqlite3_column_int(st, 1);
-    if (kind == 0) s.values[key] = static_cast<int>(sqlite3_column_int64(st, 2));
-    else if (kind == 1) s.values[key] = static_cast<float>(sqlite3_column_double(st, 2));
+    if (kind == 0)
+      s.values[key] = static_cast<int>(sqlite3_column_int64(st, 2));
+    else if (kind == 1)
+      s.values[key] = static_cast<float>(sqlite3_column_double(st, 2));
     else {
       const unsigned char* t = sqlite3_column_text(st, 3);
       s.values[key] = std::string(t ? reinterpret_cast<const char*>(t) : "");
@@ -147,12 +149,18 @@ std::string StoredSettings::GetString(std::string_view key, std::string_view fal
   auto v = Get<std::string>(key);
   return v ? *v : std::string(fallback);
 }
-void StoredSettings::SetInt(std::string_view key, int value) { Set(key, value); }
-void StoredSettings::SetFloat(std::string_view key, float value) { Set(key, value); }
+void StoredSettings::SetInt(std::string_view key, int value) {
+  Set(key, value);
+}
+void StoredSettings::SetFloat(std::string_view key, float value) {
+  Set(key, value);
+}
 void StoredSettings::SetString(std::string_view key, std::string_view value) {
   Set(key, std::string(value));
 }
-bool StoredSettings::HasKey(std::string_view key) { return opened().values.count(key) > 0; }
+bool StoredSettings::HasKey(std::string_view key) {
+  return opened().values.count(key) > 0;
+}
 
 void StoredSettings::DeleteKey(std::string_view key) {
   Store& s = opened();
@@ -191,9 +199,13 @@ bool StoredSettings::Save() {
     const Value& v = s.values.at(*it);
     sqlite3_bind_text(put, 1, it->c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(put, 2, static_cast<int>(v.index()));
-    if (auto* i = std::get_if<int>(&v)) sqlite3_bind_int64(put, 3, *i), sqlite3_bind_null(put, 4);
-    else if (auto* f = std::get_if<float>(&v)) sqlite3_bind_double(put, 3, *f), sqlite3_bind_null(put, 4);
-    else sqlite3_bind_null(put, 3), sqlite3_bind_text(put, 4, std::get<std::string>(v).c_str(), -1, SQLITE_TRANSIENT);
+    if (auto* i = std::get_if<int>(&v))
+      sqlite3_bind_int64(put, 3, *i), sqlite3_bind_null(put, 4);
+    else if (auto* f = std::get_if<float>(&v))
+      sqlite3_bind_double(put, 3, *f), sqlite3_bind_null(put, 4);
+    else
+      sqlite3_bind_null(put, 3),
+          sqlite3_bind_text(put, 4, std::get<std::string>(v).c_str(), -1, SQLITE_TRANSIENT);
     ok = sqlite3_step(put) == SQLITE_DONE;
     sqlite3_reset(put);
   }
@@ -210,7 +222,9 @@ bool StoredSettings::Save() {
   return true;
 }
 
-void StoredSettings::Open(const std::string& path) { OpenAt(path); }
+void StoredSettings::Open(const std::string& path) {
+  OpenAt(path);
+}
 
 void StoredSettings::Close() {
   Store& s = store();
@@ -221,6 +235,8 @@ void StoredSettings::Close() {
   s.open = false;
 }
 
-std::string StoredSettings::path() { return opened().path; }
+std::string StoredSettings::path() {
+  return opened().path;
+}
 
 }  // namespace engine

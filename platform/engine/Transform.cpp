@@ -71,7 +71,8 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   if (parent && parent->IsChildOf(this)) {
-    EngineLog::Error("SetParent: '" + owner_->name() + "' cannot become a child of its own descendant");
+    EngineLog::Error("SetParent: '" + owner_->name() +
+                     "' cannot become a child of its own descendant");
     return;
   }
   glm::mat4 world = localToWorldMatrix();
@@ -115,7 +116,9 @@ std::string Transform::GetPath() const {
   return path;
 }
 
-void Transform::Touch() { version_ = ++g_transformClock; }
+void Transform::Touch() {
+  version_ = ++g_transformClock;
+}
 
 unsigned Transform::version() const {
   unsigned v = version_;
@@ -148,7 +151,9 @@ glm::mat4 Transform::localToWorldMatrix() const {
   return m;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+  return glm::vec3(localToWorldMatrix()[3]);
+}
 
 glm::quat Transform::rotation() const {
   glm::quat r = localRotation_;
@@ -163,7 +168,8 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-  localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world;
+  localPosition_ =
+      parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world;
   Touch();
 }
 

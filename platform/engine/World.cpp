@@ -34,7 +34,9 @@ void World::AddObject(std::unique_ptr<SceneObject> object) {
   owned_.emplace(raw, std::move(object));
 }
 
-void World::AddRoot(SceneObject* o) { roots_.push_back(o); }
+void World::AddRoot(SceneObject* o) {
+  roots_.push_back(o);
+}
 
 void World::RemoveRoot(SceneObject* o) {
   auto it = std::find(roots_.begin(), roots_.end(), o);
@@ -91,7 +93,9 @@ void World::PropagateActive(SceneObject* o) {
     if (t->parent_ == &o->transform_) PropagateActive(t->sceneObject());
 }
 
-void World::QueueDestroy(Object* o) { destroyQueue_.push_back(ObjectRef<Object>(o)); }
+void World::QueueDestroy(Object* o) {
+  destroyQueue_.push_back(ObjectRef<Object>(o));
+}
 
 void World::DestroyComponentNow(Component* c, bool objectGoing) {
   StopRoutines(c);
@@ -158,7 +162,8 @@ void World::Compact() {
   CompactRoutines();
   if (!dirty_) return;
   dirty_ = false;
-  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+  components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                    components_.end());
   pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr),
                       pendingStart_.end());
   invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),

@@ -48,8 +48,7 @@ class World {
   void ForEachLive(F&& f) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i];
-      if (c && c->started_ && !c->IsDestroying() && c->enabled_ &&
-          c->owner_->activeInHierarchy())
+      if (c && c->started_ && !c->IsDestroying() && c->enabled_ && c->owner_->activeInHierarchy())
         f(c);
     }
   }

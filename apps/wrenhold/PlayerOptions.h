@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace player {
+
+struct PlayerOptions {
+  bool window = false;  // an SDL2 window instead of the offscreen screen
+  int width = 1334;
+  int height = 750;
+  int frames = -1;                      // stop after this many frames (-1: until quit)
+  std::string screenshot;               // PNG of the last frame
+  std::string outDir = "wrenhold-out";  // persistent, cache and saved pictures
+  std::string dataDir;                  // read-only data folder (built-in packages)
+  bool sampleScene = false;             // render the sample scene instead of the start-up
+};
+
+// Parses the command line; on a bad option returns nothing and fills `error`.
+std::optional<PlayerOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string Usage();
+
+}  // namespace player

@@ -1,0 +1,57 @@
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // counting operator new wraps malloc
+// One frame of 10,000 components with empty updates, and the heap allocations a steady frame makes.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/SceneObject.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+struct Empty : engine::Component {
+  void OnUpdate() override {}
+};
+
+void BM_FrameOfEmptyUpdates(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  engine::FrameLoop::ResetWorld();
+  engine::FrameLoop::UseFixedStep(1.0 / 45.0);
+  for (int i = 0; i < count; ++i) engine::SceneObject::Create("o")->AddComponent<Empty>();
+  engine::FrameLoop::RunFrames(3);  // starts done, lists settled
+
+  long allocations = 0;
+  for (auto _ : state) {
+    long before = g_allocations.load();
+    engine::FrameLoop::RunFrame();
+    allocations += g_allocations.load() - before;
+  }
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+  state.counters["ns/component"] =
+      benchmark::Counter(static_cast<double>(count) * state.iterations(),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  engine::FrameLoop::ResetWorld();
+}
+BENCHMARK(BM_FrameOfEmptyUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();
