@@ -17,6 +17,10 @@ enum class CameraType { Game = 1, SceneView = 2, Preview = 4, VR = 8, Reflection
 // matrix is the GL-style world-to-camera matrix (the camera looks down -Z in view space).
 class Camera : public engine::Component {
  public:
+  Camera();
+  Camera(const Camera& other);
+  ~Camera() override;
+
   float depth() const { return depth_; }
   void SetDepth(float d) { depth_ = d; }
   int cullingMask() const { return cullingMask_; }

@@ -13,6 +13,10 @@ enum class LightShadows { None = 0, Hard = 1, Soft = 2 };
 // A light source; directional lights shine along the transform's forward axis.
 class Light : public engine::Component {
  public:
+  Light();
+  Light(const Light& other);
+  ~Light() override;
+
   LightType type = LightType::Directional;
   Color color{1.0f};
   float intensity = 1.0f;

@@ -15,6 +15,10 @@ enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
 // layer, in each material's render queue.
 class MeshRenderer : public engine::Component {
  public:
+  MeshRenderer();
+  MeshRenderer(const MeshRenderer& other);
+  ~MeshRenderer() override;
+
   Mesh* mesh() const { return mesh_.get(); }
   void SetMesh(Mesh* m) { mesh_ = m; }
   // Sub-mesh i draws with material i (the last material repeats for further sub-meshes).

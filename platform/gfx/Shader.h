@@ -78,7 +78,7 @@ class Shader : public engine::Object {
  public:
   ~Shader() override;
 
-  // The built-in shader of that name, or null (and a log line) when there is none.
+  // The built-in shader of that name, or null when there is none (a parse error is logged).
   static Shader* Find(std::string_view name);
   // Parses a shader description (the built-in file format) from text; `includes` resolves
   // "#include" and "Program" paths against the built-in table. Null with the reason on error.

@@ -27,8 +27,9 @@ class Texture : public engine::Object {
   std::string_view TypeName() const override { return "Texture"; }
   std::size_t RuntimeMemoryBytes() const override;
 
-  // Internal: the GL texture name (0 until created).
+  // Internal: the GL texture name (0 until created); ReleaseGL drops it (device stopping).
   unsigned glTexture() const { return glTexture_; }
+  virtual void ReleaseGL() { DeleteGL(); }
 
  protected:
   explicit Texture(std::string name);
@@ -112,6 +113,7 @@ class RenderTexture : public Texture {
   bool Create();
   bool IsCreated() const { return glTexture_ != 0; }
   void Release();
+  void ReleaseGL() override { Release(); }
 
   // How a depth texture is sampled: compared against a reference (shadow maps) or raw.
   void SetShadowSamplingMode(ShadowSamplingMode mode);

@@ -1,0 +1,330 @@
+#include "platform/gfx/Texture.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/engine/EngineLog.h"
+#include "platform/gfx/Capabilities.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/GL.h"
+#include "platform/gfx/internal/DeviceState.h"
+
+namespace gfx {
+
+// --- Texture ---
+Texture::Texture(std::string name) : engine::Object(std::move(name)) {}
+Texture::~Texture() {
+  DeleteGL();
+}
+
+void Texture::DeleteGL() {
+  if (glTexture_ && Device::started()) {
+    gl::ForgetAttachment(glTexture_);
+    glDeleteTextures(1, &glTexture_);
+  }
+  glTexture_ = 0;
+  gpuBytes_ = 0;
+}
+
+void Texture::SetFilterMode(FilterMode m) {
+  filter_ = m;
+  ApplySampler();
+}
+void Texture::SetWrapMode(TextureWrapMode m) {
+  wrap_ = m;
+  ApplySampler();
+}
+
+void Texture::ApplySampler() {
+  if (!glTexture_) return;
+  glBindTexture(GL_TEXTURE_2D, glTexture_);
+  GLint f = filter_ == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+  GLint w = wrap_ == TextureWrapMode::Repeat   ? GL_REPEAT
+            : wrap_ == TextureWrapMode::Mirror ? GL_MIRRORED_REPEAT
+                                               : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+  // The device state caches bindings per unit; binding here changed unit 0's.
+  glBindTexture(GL_TEXTURE_2D, 0);
+  detail::InvalidateTextureBindings();
+}
+
+std::size_t Texture::RuntimeMemoryBytes() const {
+  return engine::Object::RuntimeMemoryBytes() + gpuBytes_;
+}
+
+// --- Texture2D ---
+Texture2D::Texture2D(int w, int h, TextureFormat format, std::string name)
+    : Texture(std::move(name)), format_(format) {
+  width_ = std::max(1, w);
+  height_ = std::max(1, h);
+  pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0.0f);
+}
+
+void Texture2D::SetPixel(int x, int y, const Color& c) {
+  if (!readable_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  float* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+  p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+  if (!readable_ || pixels_.empty()) return Color(0.0f);
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  const float* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+  return Color(p[0], p[1], p[2], p[3]);
+}
+
+void Texture2D::SetPixels(std::span<const Color> colors) {
+  if (!readable_) return;
+  std::size_t n = std::min(colors.size(), static_cast<std::size_t>(width_) * height_);
+  for (std::size_t i = 0; i < n; ++i) std::copy(&colors[i].r, &colors[i].r + 4, &pixels_[i * 4]);
+}
+
+void Texture2D::Apply(bool makeNoLongerReadable) {
+  if (!readable_ || !Device::started()) return;
+  if (!glTexture_) glGenTextures(1, &glTexture_);
+  glBindTexture(GL_TEXTURE_2D, glTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (format_ == TextureFormat::RGBAFloat) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width_, height_, 0, GL_RGBA, GL_FLOAT,
+                 pixels_.data());
+    gpuBytes_ = pixels_.size() * 4;
+  } else if (format_ == TextureFormat::RHalf) {
+    std::vector<float> r(static_cast<std::size_t>(width_) * height_);
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = pixels_[i * 4];
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, width_, height_, 0, GL_RED, GL_FLOAT, r.data());
+    gpuBytes_ = r.size() * 4;
+  } else {
+    std::vector<std::uint8_t> bytes(pixels_.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = static_cast<std::uint8_t>(std::clamp(pixels_[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 bytes.data());
+    gpuBytes_ = bytes.size();
+  }
+  ApplySampler();
+  if (makeNoLongerReadable) {
+    readable_ = false;
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+  }
+}
+
+void Texture2D::LoadImage(const Image& image) {
+  width_ = std::max(1, image.width);
+  height_ = std::max(1, image.height);
+  readable_ = true;
+  pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0.0f);
+  // The file is top-down; texel rows are bottom-up.
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t* s = image.At(x, image.height - 1 - y);
+      float* d = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+      for (int c = 0; c < 4; ++c) d[c] = s[c] / 255.0f;
+    }
+  Apply(false);
+}
+
+bool Texture2D::LoadImage(std::span<const std::uint8_t> png, std::string* error) {
+  Image image;
+  std::string why;
+  if (!DecodePng(png, &image, &why)) {
+    if (error) *error = name() + ": " + why;
+    return false;
+  }
+  LoadImage(image);
+  return true;
+}
+
+namespace {
+Texture2D* SolidTexture(const char* name, Color c) {
+  auto* t = new Texture2D(4, 4, TextureFormat::RGBA32, name);  // lives for the process
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) t->SetPixel(x, y, c);
+  t->Apply(false);
+  return t;
+}
+}  // namespace
+
+Texture2D* Texture2D::whiteTexture() {
+  static Texture2D* t = SolidTexture("white", Color(1.0f));
+  if (!t->glTexture()) t->Apply(false);
+  return t;
+}
+Texture2D* Texture2D::blackTexture() {
+  static Texture2D* t = SolidTexture("black", Color(0, 0, 0, 1));
+  if (!t->glTexture()) t->Apply(false);
+  return t;
+}
+
+// --- RenderTexture ---
+RenderTexture::RenderTexture(const RenderTextureDescriptor& desc, std::string name)
+    : Texture(std::move(name)), desc_(desc) {
+  width_ = std::max(1, desc.width);
+  height_ = std::max(1, desc.height);
+  desc_.width = width_;
+  desc_.height = height_;
+  desc_.msaaSamples = 1;  // drawn single-sampled (see the report on multisampling)
+  if (isDepthTexture()) filter_ = FilterMode::Point;
+  wrap_ = TextureWrapMode::Clamp;
+}
+
+RenderTexture::RenderTexture(int w, int h, int depthBits, RenderTextureFormat format)
+    : RenderTexture(RenderTextureDescriptor(w, h, format, depthBits)) {}
+
+RenderTexture::~RenderTexture() {
+  Release();
+}
+
+bool RenderTexture::Create() {
+  if (glTexture_) return true;
+  if (!Device::started()) return false;
+  if (!SystemInfo::probed().SupportsRenderTextureFormat(desc_.colorFormat)) {
+    engine::EngineLog::Error("RenderTexture " + name() + ": format " +
+                             std::string(FormatName(desc_.colorFormat)) +
+                             " is not supported by the device");
+    return false;
+  }
+  auto info = gl::Describe(desc_.colorFormat, desc_.depthBufferBits);
+  gl::TakeError();
+  glGenTextures(1, &glTexture_);
+  glBindTexture(GL_TEXTURE_2D, glTexture_);
+  glTexStorage2D(GL_TEXTURE_2D, 1, info.internalFormat, width_, height_);
+  gpuBytes_ = static_cast<std::size_t>(width_) * height_ * info.bytesPerPixel;
+  if (!info.depth && desc_.depthBufferBits > 0) {
+    depthStencil_ = desc_.depthBufferBits >= 24;
+    glGenRenderbuffers(1, &glDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, glDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER,
+                          depthStencil_ ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, width_,
+                          height_);
+    gpuBytes_ += static_cast<std::size_t>(width_) * height_ * (depthStencil_ ? 4 : 2);
+  }
+  if (GLenum e = gl::TakeError()) {
+    engine::EngineLog::Error("RenderTexture " + name() + ": " + gl::ErrorName(e));
+    Release();
+    return false;
+  }
+  ApplySampler();
+  SetShadowSamplingMode(shadowMode_);
+  return true;
+}
+
+void RenderTexture::Release() {
+  if (glDepth_ && Device::started()) {
+    gl::ForgetAttachment(glDepth_);
+    glDeleteRenderbuffers(1, &glDepth_);
+  }
+  glDepth_ = 0;
+  DeleteGL();
+}
+
+void RenderTexture::SetShadowSamplingMode(ShadowSamplingMode mode) {
+  shadowMode_ = mode;
+  if (!glTexture_ || !isDepthTexture()) return;
+  glBindTexture(GL_TEXTURE_2D, glTexture_);
+  if (mode == ShadowSamplingMode::CompareDepths) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC,
+                    SystemInfo::usesReversedZBuffer() ? GL_GEQUAL : GL_LEQUAL);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  detail::InvalidateTextureBindings();
+}
+
+RenderTexture* RenderTexture::GetTemporary(const RenderTextureDescriptor& desc) {
+  return TemporaryPool::Get(desc, FilterMode::Bilinear);
+}
+RenderTexture* RenderTexture::GetTemporary(int w, int h, int depthBits, RenderTextureFormat f) {
+  return GetTemporary(RenderTextureDescriptor(w, h, f, depthBits));
+}
+void RenderTexture::ReleaseTemporary(RenderTexture* t) {
+  TemporaryPool::Release(t);
+}
+
+// --- TemporaryPool ---
+namespace {
+struct Idle {
+  std::unique_ptr<RenderTexture> texture;
+  long lastUsedFrame;
+};
+struct Pool {
+  std::vector<std::unique_ptr<RenderTexture>> live;
+  std::vector<Idle> idle;
+  TemporaryPoolStats stats;
+  long frame = 0;
+};
+Pool& pool() {
+  static Pool* p = new Pool();  // freed with the device, never at static teardown
+  return *p;
+}
+}  // namespace
+
+RenderTexture* TemporaryPool::Get(const RenderTextureDescriptor& desc, FilterMode filter) {
+  auto& p = pool();
+  RenderTextureDescriptor want = desc;
+  want.width = std::max(1, want.width);
+  want.height = std::max(1, want.height);
+  want.msaaSamples = 1;
+  std::unique_ptr<RenderTexture> tex;
+  for (auto it = p.idle.begin(); it != p.idle.end(); ++it)
+    if (it->texture->descriptor() == want) {
+      tex = std::move(it->texture);
+      p.idle.erase(it);
+      break;
+    }
+  if (!tex) {
+    tex = std::make_unique<RenderTexture>(want, "TempBuffer " + std::to_string(p.stats.created));
+    tex->temporary_ = true;
+    ++p.stats.created;
+  }
+  tex->SetWrapMode(TextureWrapMode::Clamp);
+  tex->SetFilterMode(filter);
+  tex->SetShadowSamplingMode(ShadowSamplingMode::None);
+  tex->Create();
+  RenderTexture* raw = tex.get();
+  p.live.push_back(std::move(tex));
+  p.stats.live = static_cast<int>(p.live.size());
+  p.stats.peak = std::max(p.stats.peak, p.stats.live);
+  return raw;
+}
+
+void TemporaryPool::Release(RenderTexture* t) {
+  if (!t) return;
+  auto& p = pool();
+  auto it = std::find_if(p.live.begin(), p.live.end(), [&](auto& u) { return u.get() == t; });
+  if (it == p.live.end()) {
+    engine::EngineLog::Warning("TemporaryPool: " + t->name() + " is not a live temporary");
+    return;
+  }
+  p.idle.push_back({std::move(*it), p.frame});
+  p.live.erase(it);
+  p.stats.live = static_cast<int>(p.live.size());
+}
+
+TemporaryPoolStats TemporaryPool::stats() {
+  auto s = pool().stats;
+  s.idle = static_cast<int>(pool().idle.size());
+  return s;
+}
+
+void TemporaryPool::EndFrame() {
+  auto& p = pool();
+  ++p.frame;
+  std::erase_if(p.idle, [&](const Idle& i) { return p.frame - i.lastUsedFrame > kIdleFrames; });
+}
+
+void TemporaryPool::Reset() {
+  auto& p = pool();
+  p.idle.clear();
+  // Live temporaries stay with their users; only their GL storage goes if the device stops.
+  p.stats.created = 0;
+  p.stats.peak = static_cast<int>(p.live.size());
+}
+
+}  // namespace gfx
