@@ -7,6 +7,7 @@
 #include "platform/gfx/Pipeline.h"
 #include "platform/gfx/RenderContext.h"
 #include "platform/gfx/RenderSettings.h"
+#include "platform/gfx/Texture.h"
 
 namespace gfx::detail {
 namespace {
@@ -20,6 +21,11 @@ struct Ids {
   int addAtten = PropertyToID("_AdditionalLightsAttenuation");
   int addSpot = PropertyToID("_AdditionalLightsSpotDir");
   int addCount = PropertyToID("_AdditionalLightsCount");
+  int shadowBias = PropertyToID("_ShadowBias");
+  int lightDirection = PropertyToID("_LightDirection");
+  int worldToShadow = PropertyToID("_MainLightWorldToShadow");
+  int shadowMap = PropertyToID("_MainLightShadowmapTexture");
+  int shadowParams = PropertyToID("_MainLightShadowParams");
 };
 const Ids& ids() {
   static Ids i;
@@ -27,10 +33,10 @@ const Ids& ids() {
 }
 
 constexpr int kMaxAdditionalLights = 4;
+constexpr int kShadowMapSize = 1024;
+constexpr float kShadowDistance = 40.0f;
 
-// Main light and up to four additional lights, as the built-in lit shaders read them.
-void SetupLights(CommandBuffer& cmd, CullingResults& cull) {
-  const auto& lights = cull.visibleLights();
+int MainLight(const std::vector<VisibleLight>& lights) {
   int main = -1;
   float best = 0.0f;
   for (std::size_t i = 0; i < lights.size(); ++i) {
@@ -40,6 +46,63 @@ void SetupLights(CommandBuffer& cmd, CullingResults& cull) {
       main = static_cast<int>(i);
     }
   }
+  return main;
+}
+
+// One shadow cascade of the main light into a temporary shadow map; null when the light casts
+// no shadow or nothing casts one. The caller releases the map after the camera.
+RenderTexture* RenderShadows(RenderContext& ctx, CommandBuffer& cmd, CullingResults& cull,
+                             int main) {
+  const auto& lights = cull.visibleLights();
+  Light* light = main >= 0 ? lights[main].light : nullptr;
+  if (!light || light->shadows == LightShadows::None) {
+    cmd.DisableShaderKeyword("_MAIN_LIGHT_SHADOWS");
+    return nullptr;
+  }
+  glm::mat4 view, proj;
+  ShadowSplitData split;
+  Bounds casters;
+  if (!cull.GetShadowCasterBounds(main, &casters) ||
+      !cull.ComputeDirectionalShadowMatricesAndCullingPrimitives(
+          main, 0, 1, glm::vec3(1, 0, 0), kShadowMapSize, light->shadowNearPlane, &view, &proj,
+          &split)) {
+    cmd.DisableShaderKeyword("_MAIN_LIGHT_SHADOWS");
+    return nullptr;
+  }
+  RenderTexture* map = RenderTexture::GetTemporary(
+      RenderTextureDescriptor(kShadowMapSize, kShadowMapSize, RenderTextureFormat::Shadowmap, 16));
+  map->SetFilterMode(FilterMode::Bilinear);
+  map->SetShadowSamplingMode(ShadowSamplingMode::CompareDepths);
+  const float texel = 2.0f / proj[0][0] / kShadowMapSize;
+  cmd.SetRenderTarget(map);
+  cmd.ClearRenderTarget(true, false, Color(0.0f));
+  cmd.SetViewProjectionMatrices(view, proj);
+  cmd.SetGlobalVector(ids().shadowBias, glm::vec4(-(1.0f + light->shadowBias * 10.0f) * texel,
+                                                  -light->shadowNormalBias * texel * 1.5f, 0, 0));
+  cmd.SetGlobalVector(ids().lightDirection,
+                      glm::vec4(-glm::normalize(glm::vec3(lights[main].localToWorldMatrix[2])), 0));
+  ctx.ExecuteCommandBuffer(cmd);
+  cmd.Clear();
+  ShadowDrawingSettings shadows(cull, main);
+  shadows.splitData = split;
+  ctx.DrawShadows(shadows);
+  // Clip space to texture space, then the slot's light matrix; unused slots stay empty.
+  glm::mat4 toTexture(0.5f);
+  toTexture[3] = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+  glm::mat4 slots[5] = {toTexture * proj * view, glm::mat4(0.0f), glm::mat4(0.0f), glm::mat4(0.0f),
+                        glm::mat4(0.0f)};
+  cmd.SetGlobalMatrixArray(ids().worldToShadow, slots);
+  cmd.SetGlobalTexture(ids().shadowMap, map);
+  cmd.SetGlobalVector(ids().shadowParams, glm::vec4(light->shadowStrength, 0, 0, 0));
+  cmd.EnableShaderKeyword("_MAIN_LIGHT_SHADOWS");
+  cmd.DisableShaderKeyword("_MAIN_LIGHT_SHADOWS_CASCADE");
+  cmd.DisableShaderKeyword("_SHADOWS_SOFT");
+  return map;
+}
+
+// Main light and up to four additional lights, as the built-in lit shaders read them.
+void SetupLights(CommandBuffer& cmd, CullingResults& cull, int main) {
+  const auto& lights = cull.visibleLights();
   if (main >= 0) {
     glm::vec3 dir = -glm::normalize(glm::vec3(lights[main].localToWorldMatrix[2]));
     cmd.SetGlobalVector(ids().mainLightPosition, glm::vec4(dir, 0.0f));
@@ -82,12 +145,17 @@ void SetupLights(CommandBuffer& cmd, CullingResults& cull) {
     cmd.DisableShaderKeyword("_ADDITIONAL_LIGHTS");
 }
 
-void RenderCamera(RenderContext& ctx, Camera* cam, CommandBuffer& cmd) {
+RenderTexture* RenderCamera(RenderContext& ctx, Camera* cam, CommandBuffer& cmd) {
   ScriptableCullingParameters params;
-  if (!cam->TryGetCullingParameters(false, &params)) return;
+  if (!cam->TryGetCullingParameters(false, &params)) return nullptr;
+  params.shadowDistance = std::min(kShadowDistance, cam->farClipPlane());
   CullingResults cull = ctx.Cull(params);
-  ctx.SetupCameraProperties(cam);
+  const int main = MainLight(cull.visibleLights());
   cmd.Clear();
+  RenderTexture* shadowMap = RenderShadows(ctx, cmd, cull, main);
+  ctx.ExecuteCommandBuffer(cmd);
+  cmd.Clear();
+  ctx.SetupCameraProperties(cam);
   cmd.SetRenderTarget(BuiltinRenderTextureType::CameraTarget);
   auto flags = cam->clearFlags();
   if (flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor)
@@ -96,7 +164,7 @@ void RenderCamera(RenderContext& ctx, Camera* cam, CommandBuffer& cmd) {
         flags == CameraClearFlags::SolidColor ? cam->backgroundColor() : Color(0, 0, 0, 1));
   else if (flags == CameraClearFlags::Depth)
     cmd.ClearRenderTarget(true, false, Color(0.0f));
-  SetupLights(cmd, cull);
+  SetupLights(cmd, cull, main);
   ctx.ExecuteCommandBuffer(cmd);
   static const ShaderTagId forward("ForwardLit"), unlit("DefaultUnlit"), always("Always");
   SortingSettings opaqueSort(cam);
@@ -110,6 +178,7 @@ void RenderCamera(RenderContext& ctx, Camera* cam, CommandBuffer& cmd) {
   draw.sortingSettings.criteria = SortingCriteria::CommonTransparent;
   ctx.DrawRenderers(cull, draw,
                     FilteringSettings(RenderQueueRange::transparent(), cam->cullingMask()));
+  return shadowMap;
 }
 
 }  // namespace
@@ -120,8 +189,9 @@ void RenderBuiltin(RenderContext& ctx, std::vector<Camera*>& cameras) {
   RenderPipeline::BeginFrameRendering(ctx, cameras);
   for (Camera* cam : cameras) {
     RenderPipeline::BeginCameraRendering(ctx, cam);
-    RenderCamera(ctx, cam, cmd);
+    RenderTexture* shadowMap = RenderCamera(ctx, cam, cmd);
     ctx.Submit();
+    RenderTexture::ReleaseTemporary(shadowMap);
     RenderPipeline::EndCameraRendering(ctx, cam);
   }
   RenderPipeline::EndFrameRendering(ctx, cameras);

@@ -60,27 +60,69 @@ Texture2D::Texture2D(int w, int h, TextureFormat format, std::string name)
     : Texture(std::move(name)), format_(format) {
   width_ = std::max(1, w);
   height_ = std::max(1, h);
-  pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0.0f);
+  const std::size_t n = static_cast<std::size_t>(width_) * height_ * 4;
+  if (isFloat())
+    floats_.assign(n, 0.0f);
+  else
+    bytes_.assign(n, 0);
 }
+
+namespace {
+std::uint8_t ToByte(float v) {
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+}  // namespace
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
   if (!readable_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  float* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-  p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+  const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+  for (int k = 0; k < 4; ++k) {
+    if (isFloat())
+      floats_[i + k] = c[k];
+    else
+      bytes_[i + k] = ToByte(c[k]);
+  }
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
-  if (!readable_ || pixels_.empty()) return Color(0.0f);
+  if (!readable_) return Color(0.0f);
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
-  const float* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-  return Color(p[0], p[1], p[2], p[3]);
+  const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+  if (isFloat()) return Color(floats_[i], floats_[i + 1], floats_[i + 2], floats_[i + 3]);
+  return Color(bytes_[i], bytes_[i + 1], bytes_[i + 2], bytes_[i + 3]) / 255.0f;
 }
 
 void Texture2D::SetPixels(std::span<const Color> colors) {
-  if (!readable_) return;
-  std::size_t n = std::min(colors.size(), static_cast<std::size_t>(width_) * height_);
-  for (std::size_t i = 0; i < n; ++i) std::copy(&colors[i].r, &colors[i].r + 4, &pixels_[i * 4]);
+  const std::size_t n = std::min(colors.size(), static_cast<std::size_t>(width_) * height_);
+  for (std::size_t i = 0; i < n; ++i)
+    SetPixel(static_cast<int>(i % width_), static_cast<int>(i / width_), colors[i]);
+}
+
+void Texture2D::SetPixelData(std::span<const std::uint8_t> rgba8) {
+  if (!readable_ || isFloat()) return;
+  std::copy_n(rgba8.begin(), std::min(rgba8.size(), bytes_.size()), bytes_.begin());
+}
+
+bool Texture2D::UpdateRegion(int x, int y, int w, int h, std::span<const std::uint8_t> rgba8) {
+  if (isFloat() || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_ ||
+      rgba8.size() < static_cast<std::size_t>(w) * h * 4)
+    return false;
+  if (readable_)
+    for (int row = 0; row < h; ++row)
+      std::copy_n(rgba8.begin() + static_cast<std::size_t>(row) * w * 4, w * 4,
+                  bytes_.begin() + (static_cast<std::size_t>(y + row) * width_ + x) * 4);
+  if (!Device::started()) return true;
+  if (!glTexture_ || uploadedWidth_ != width_ || uploadedHeight_ != height_) {
+    Apply(false);  // first upload: everything
+    return true;
+  }
+  glBindTexture(GL_TEXTURE_2D, glTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba8.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  detail::InvalidateTextureBindings();
+  return true;
 }
 
 void Texture2D::Apply(bool makeNoLongerReadable) {
@@ -88,28 +130,22 @@ void Texture2D::Apply(bool makeNoLongerReadable) {
   if (!glTexture_) glGenTextures(1, &glTexture_);
   glBindTexture(GL_TEXTURE_2D, glTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (format_ == TextureFormat::RGBAFloat) {
+  if (isFloat()) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width_, height_, 0, GL_RGBA, GL_FLOAT,
-                 pixels_.data());
-    gpuBytes_ = pixels_.size() * 4;
-  } else if (format_ == TextureFormat::RHalf) {
-    std::vector<float> r(static_cast<std::size_t>(width_) * height_);
-    for (std::size_t i = 0; i < r.size(); ++i) r[i] = pixels_[i * 4];
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, width_, height_, 0, GL_RED, GL_FLOAT, r.data());
-    gpuBytes_ = r.size() * 4;
+                 floats_.data());
+    gpuBytes_ = floats_.size() * 4;
   } else {
-    std::vector<std::uint8_t> bytes(pixels_.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-      bytes[i] = static_cast<std::uint8_t>(std::clamp(pixels_[i], 0.0f, 1.0f) * 255.0f + 0.5f);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 bytes.data());
-    gpuBytes_ = bytes.size();
+                 bytes_.data());
+    gpuBytes_ = bytes_.size();
   }
+  uploadedWidth_ = width_;
+  uploadedHeight_ = height_;
   ApplySampler();
   if (makeNoLongerReadable) {
     readable_ = false;
-    pixels_.clear();
-    pixels_.shrink_to_fit();
+    bytes_ = {};
+    floats_ = {};
   }
 }
 
@@ -117,14 +153,13 @@ void Texture2D::LoadImage(const Image& image) {
   width_ = std::max(1, image.width);
   height_ = std::max(1, image.height);
   readable_ = true;
-  pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0.0f);
+  floats_.clear();
+  if (isFloat()) format_ = TextureFormat::RGBA32;
+  bytes_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
   // The file is top-down; texel rows are bottom-up.
+  const std::size_t row = static_cast<std::size_t>(image.width) * 4;
   for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const std::uint8_t* s = image.At(x, image.height - 1 - y);
-      float* d = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-      for (int c = 0; c < 4; ++c) d[c] = s[c] / 255.0f;
-    }
+    std::copy_n(image.rgba.begin() + (image.height - 1 - y) * row, row, bytes_.begin() + y * row);
   Apply(false);
 }
 
@@ -137,6 +172,10 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> png, std::string* error)
   }
   LoadImage(image);
   return true;
+}
+
+std::size_t Texture2D::RuntimeMemoryBytes() const {
+  return Texture::RuntimeMemoryBytes() + bytes_.capacity() + floats_.capacity() * 4;
 }
 
 namespace {

@@ -44,7 +44,8 @@ class Texture : public engine::Object {
   unsigned glTexture_ = 0;
 };
 
-// A writable 2D texture: set pixels on the CPU copy, then Apply uploads them.
+// A writable 2D texture: set pixels on the CPU copy, then Apply uploads them. 8-bit formats
+// keep an RGBA8 copy (4 bytes a texel), float formats an RGBA float copy.
 class Texture2D : public Texture {
  public:
   Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32,
@@ -54,22 +55,33 @@ class Texture2D : public Texture {
   void SetPixel(int x, int y, const Color& c);  // (0,0) is the bottom-left texel
   Color GetPixel(int x, int y) const;
   void SetPixels(std::span<const Color> colors);  // rows bottom-up, width*height entries
+  // RGBA8 bytes, rows bottom-up, width*height*4 of them (8-bit formats only).
+  void SetPixelData(std::span<const std::uint8_t> rgba8);
+  // Writes and uploads a sub-rectangle at once (RGBA8, rows bottom-up, w*h*4 bytes); the
+  // CPU copy follows when the texture is readable. False when the rectangle is outside.
+  bool UpdateRegion(int x, int y, int w, int h, std::span<const std::uint8_t> rgba8);
   // Uploads the CPU copy; with makeNoLongerReadable the CPU copy is dropped.
   void Apply(bool makeNoLongerReadable = false);
   bool isReadable() const { return readable_; }
-  // From a PNG (rows top-down in the file); resizes the texture. False with the reason.
+  // From a PNG (rows top-down in the file); resizes the texture and uploads at once.
   bool LoadImage(std::span<const std::uint8_t> png, std::string* error = nullptr);
   void LoadImage(const Image& image);
 
   std::string_view TypeName() const override { return "Texture2D"; }
+  std::size_t RuntimeMemoryBytes() const override;
 
   static Texture2D* whiteTexture();
   static Texture2D* blackTexture();
 
  private:
+  bool isFloat() const {
+    return format_ == TextureFormat::RGBAFloat || format_ == TextureFormat::RHalf;
+  }
   TextureFormat format_;
-  std::vector<float> pixels_;  // RGBA, bottom-up
+  std::vector<std::uint8_t> bytes_;  // RGBA8, bottom-up (8-bit formats)
+  std::vector<float> floats_;        // RGBA, bottom-up (float formats)
   bool readable_ = true;
+  int uploadedWidth_ = 0, uploadedHeight_ = 0;
 };
 
 enum class RenderTextureMemoryless { None = 0, Color = 1, Depth = 2, MSAA = 4 };
