@@ -1,0 +1,21 @@
+// Lit scene surface: main light and the ambient term, and the shadow-caster pass.
+Shader "TQ/Scene/Lit"
+Property _BaseColor color 1 1 1 1
+Property _BaseMap texture white
+Property _Cull float 2
+// Until a main light is uploaded the surface shows its ambient term only.
+Property _MainLightPosition vector 0 1 0 0
+Property _MainLightColor color 0 0 0 1
+Pass "ForwardLit"
+  Tags LightMode=ForwardLit
+  Cull [_Cull]
+  ZWrite On
+  ZTest LEqual
+  Program render_lit.glsl
+Pass "ShadowCaster"
+  Tags LightMode=ShadowCaster
+  Cull Back
+  ZWrite On
+  ZTest LEqual
+  ColorMask 0
+  Program shadow_caster.glsl

@@ -1,0 +1,22 @@
+// Toon-shaded character: two light bands and an inverted-hull outline.
+Shader "TQ/Character/Toon"
+Property _BaseColor color 1 1 1 1
+Property _BaseMap texture white
+Property _ShadeColor color 0.55 0.5 0.6 1
+Property _ShadeStep float 0.3
+Property _OutlineColor color 0.05 0.05 0.08 1
+Property _OutlineWidth float 0.02
+Property _MainLightPosition vector 0 1 0 0
+Property _MainLightColor color 0 0 0 1
+Pass "ForwardLit"
+  Tags LightMode=ForwardLit
+  Cull Back
+  ZWrite On
+  ZTest LEqual
+  Program render_toon.glsl
+Pass "Outline"
+  Tags LightMode=ToonOutline
+  Cull Front
+  ZWrite On
+  ZTest LEqual
+  Program render_outline.glsl

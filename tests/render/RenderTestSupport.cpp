@@ -1,0 +1,39 @@
+#include "RenderTestSupport.h"
+
+namespace rendertest {
+
+LogCapture::LogCapture() {
+  engine::EngineLog::SetConsole(false);
+  id_ = engine::EngineLog::AddHandler(
+      [this](const std::string& text, const std::string&, engine::LogType type) {
+        lines_.push_back({type, text});
+      });
+}
+
+LogCapture::~LogCapture() {
+  engine::EngineLog::RemoveHandler(id_);
+  engine::EngineLog::SetConsole(true);
+}
+
+std::vector<std::string> LogCapture::Texts(engine::LogType type) const {
+  std::vector<std::string> out;
+  for (const Line& l : lines_)
+    if (l.type == type) out.push_back(l.text);
+  return out;
+}
+
+int LogCapture::Count(const std::string& fragment) const {
+  int n = 0;
+  for (const Line& l : lines_)
+    if (l.text.find(fragment) != std::string::npos) ++n;
+  return n;
+}
+
+std::string LogCapture::Dump() const {
+  std::string out;
+  for (const Line& l : lines_)
+    out += "  [" + std::to_string(static_cast<int>(l.type)) + "] " + l.text + "\n";
+  return out;
+}
+
+}  // namespace rendertest
