@@ -273,10 +273,11 @@ void DeviceState::Scissor(bool on, int x, int y, int w, int h) {
   }
 }
 
-void DeviceState::UseProgram(GLuint p) {
-  if (p == program_) return;
+bool DeviceState::UseProgram(GLuint p) {
+  if (p == program_) return false;
   glUseProgram(p);
   program_ = p;
+  return true;
 }
 
 void DeviceState::BindTexture(int unit, GLuint tex) {

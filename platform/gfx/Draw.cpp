@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <chrono>
 
 #include "platform/engine/EngineLog.h"
 #include "platform/gfx/Capabilities.h"
+#include "platform/gfx/Stats.h"
 #include "platform/gfx/Trace.h"
 #include "platform/gfx/internal/Context.h"
 #include "platform/gfx/internal/Globals.h"
@@ -159,6 +161,7 @@ GLenum Primitive(MeshTopology t) {
 
 void DrawMeshPass(Mesh* mesh, int submesh, const glm::mat4& model, Material* material, int pass,
                   Texture* mainTex, const ObjectLights* lights, const char* traceName) {
+  // Resolve (ours): variant, state and the value of every uniform.
   if (!Alive(mesh) || !Alive(material)) return;
   Shader* shader = material->shader();
   if (!shader || pass < 0 || pass >= shader->passCount()) return;
@@ -166,29 +169,38 @@ void DrawMeshPass(Mesh* mesh, int submesh, const glm::mat4& model, Material* mat
   if (!sm) return;
   const Program* program = GetProgram(*shader, pass, KeywordMask(*shader, &material->keywordIds()));
   if (!program) return;
-  if (!mesh->Bind() || sm->indexCount == 0) return;
-  auto& dev = DeviceState::Get();
-  dev.Apply(Resolve(shader->pass(pass).state, material, shader));
-  dev.UseProgram(program->id);
+  const ResolvedState state = Resolve(shader->pass(pass).state, material, shader);
   PropertyValue mainTexValue;
   if (mainTex) {
     mainTexValue.kind = PropertyValue::Kind::Texture;
     mainTexValue.texture = mainTex;
   }
+  static std::vector<const PropertyValue*> values;  // reused: no allocation per draw
+  values.clear();
   const auto& globals = Globals::Get();
   for (const UniformSlot& u : program->uniforms) {
     const PropertyValue* v = nullptr;
     if (mainTex && u.propertyId == kMainTex) v = &mainTexValue;
     if (!v) v = material->Find(u.propertyId);
     if (!v) v = globals.Find(u.propertyId);
-    Upload(u, v, shader);
+    values.push_back(v);
   }
+  const glm::mat4 inverse = program->worldToObject >= 0 ? glm::inverse(model) : glm::mat4(1.0f);
+
+  // Submit (the driver's): GL calls only.
+  RenderStats& stats = Stats::current();
+  const bool timed = Stats::submitTiming();
+  const auto t0 =
+      timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+  if (!mesh->Bind() || sm->indexCount == 0) return;
+  auto& dev = DeviceState::Get();
+  dev.Apply(state);
+  if (dev.UseProgram(program->id)) ++stats.programChanges;
+  for (std::size_t i = 0; i < values.size(); ++i) Upload(program->uniforms[i], values[i], shader);
   if (program->objectToWorld >= 0)
     glUniformMatrix4fv(program->objectToWorld, 1, GL_FALSE, &model[0][0]);
-  if (program->worldToObject >= 0) {
-    glm::mat4 inv = glm::inverse(model);
-    glUniformMatrix4fv(program->worldToObject, 1, GL_FALSE, &inv[0][0]);
-  }
+  if (program->worldToObject >= 0)
+    glUniformMatrix4fv(program->worldToObject, 1, GL_FALSE, &inverse[0][0]);
   if (program->lightData >= 0)
     glUniform4f(program->lightData, lights ? static_cast<float>(lights->count) : 0.0f, 0, 0, 0);
   static const float none[8] = {};
@@ -197,6 +209,10 @@ void DrawMeshPass(Mesh* mesh, int submesh, const glm::mat4& model, Material* mat
   if (program->lightIndices1 >= 0) glUniform4fv(program->lightIndices1, 1, idx + 4);
   glDrawElements(Primitive(sm->topology), sm->indexCount, GL_UNSIGNED_INT,
                  reinterpret_cast<const void*>(static_cast<std::uintptr_t>(sm->indexStart) * 4));
+  ++stats.draws;
+  if (timed)
+    stats.submitSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (Trace::enabled()) {
     const ShaderPass& sp = shader->pass(pass);
     std::string passName = sp.lightMode.id ? std::string(sp.lightMode.name()) : sp.name;
@@ -204,6 +220,10 @@ void DrawMeshPass(Mesh* mesh, int submesh, const glm::mat4& model, Material* mat
                   traceName ? traceName : mesh->name());
   }
 }
+
+namespace {
+bool timing = false;
+}  // namespace
 
 glm::mat4 DeviceProjection(const glm::mat4& p) {
   if (!SystemInfo::usesReversedZBuffer()) return p;
@@ -264,3 +284,16 @@ FloatImage DepthToFloat(RenderTexture* depth) {
 }
 
 }  // namespace gfx::detail
+
+namespace gfx {
+RenderStats& Stats::current() {
+  static RenderStats s;
+  return s;
+}
+void Stats::EnableSubmitTiming(bool on) {
+  detail::timing = on;
+}
+bool Stats::submitTiming() {
+  return detail::timing;
+}
+}  // namespace gfx

@@ -54,7 +54,8 @@ class DeviceState {
   const Target& target() const { return target_; }
   void Viewport(int x, int y, int w, int h);
   void Scissor(bool on, int x, int y, int w, int h);
-  void UseProgram(GLuint program);
+  // True when the program changed.
+  bool UseProgram(GLuint program);
   void BindTexture(int unit, GLuint texture);
   void InvalidateTextures() {
     for (auto& t : textures_) t = ~0u;
