@@ -1,7 +1,9 @@
 #include "platform/gfx/RenderContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
@@ -138,10 +140,17 @@ void ContextQueue::SetupCamera(Camera* camera) {
   float w = static_cast<float>(camera->pixelWidth()), h = static_cast<float>(camera->pixelHeight());
   detail::StoreVector(g.Slot(screen), glm::vec4(w, h, 1.0f + 1.0f / std::max(w, 1.0f),
                                                 1.0f + 1.0f / std::max(h, 1.0f)));
-  float n = camera->nearClipPlane(), f = camera->farClipPlane();
-  detail::StoreVector(g.Slot(projParams), glm::vec4(1.0f, n, f, 1.0f / f));
-  float a = 1.0f - f / n, b = f / n;
-  detail::StoreVector(g.Slot(zbuf), glm::vec4(a, b, a / f, b / f));
+  const float n = camera->nearClipPlane(), f = camera->farClipPlane();
+  // A zero plane gives a zero reciprocal rather than an infinity.
+  auto reciprocal = [](float x) {
+    return std::abs(x) < 8.0f * std::numeric_limits<float>::denorm_min() ? 0.0f : 1.0f / x;
+  };
+  const float invN = reciprocal(n), invF = reciprocal(f);
+  detail::StoreVector(g.Slot(projParams), glm::vec4(1.0f, n, f, invF));
+  const float a = 1.0f - f * invN, b = f * invN;
+  detail::StoreVector(g.Slot(zbuf), SystemInfo::usesReversedZBuffer()
+                                        ? glm::vec4(-a, b + a, -a * invF, b * invF + a * invF)
+                                        : glm::vec4(a, b, a * invF, b * invF));
   BindCameraTarget();
 }
 

@@ -305,3 +305,37 @@ TEST_F(PipelineTest, ShaderDescriptionErrorsNameTheLineAndCompileErrorsTheShader
 
 }  // namespace
 }  // namespace gfxtest
+
+namespace gfxtest {
+namespace {
+
+TEST_F(PipelineTest, CameraGlobalsFollowTheDepthDirection) {
+  Camera* cam = MakeCamera();
+  cam->SetNearClipPlane(0.5f);
+  cam->SetFarClipPlane(100.0f);
+  const int zbuf = PropertyToID("_ZBufferParams"), proj = PropertyToID("_ProjectionParams");
+  const float a = 1.0f - 100.0f / 0.5f, b = 100.0f / 0.5f;
+  struct Case {
+    bool reversed;
+    glm::vec4 expect;
+  } cases[] = {{false, {a, b, a / 100.0f, b / 100.0f}},
+               {true, {-a, b + a, -a / 100.0f, b / 100.0f + a / 100.0f}}};
+  for (const Case& c : cases) {
+    Capabilities caps = SystemInfo::probed();
+    caps.usesReversedZBuffer = c.reversed;
+    SystemInfo::Override(caps);
+    frameContext().SetupCameraProperties(cam);
+    frameContext().Submit();
+    glm::vec4 z = Shader::GetGlobalVector(zbuf);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(z[i], c.expect[i]) << c.reversed << " " << i;
+  }
+  SystemInfo::ClearOverride();
+  cam->SetFarClipPlane(0.0f);  // a degenerate far plane: no infinities
+  frameContext().SetupCameraProperties(cam);
+  frameContext().Submit();
+  EXPECT_EQ(Shader::GetGlobalVector(proj).w, 0.0f);
+  EXPECT_TRUE(std::isfinite(Shader::GetGlobalVector(zbuf).z));
+}
+
+}  // namespace
+}  // namespace gfxtest
