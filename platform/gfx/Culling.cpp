@@ -10,6 +10,7 @@
 #include "platform/gfx/RenderSettings.h"
 #include "platform/gfx/Trace.h"
 #include "platform/gfx/internal/Context.h"
+#include "platform/gfx/internal/Live.h"
 
 namespace gfx {
 
@@ -68,7 +69,8 @@ CullingResults RenderContext::Cull(const ScriptableCullingParameters& params) {
   }
   const auto planes = FrustumPlanes(params.cullingMatrix);
   int order = 0;
-  for (MeshRenderer* r : MeshRenderer::allRenderers()) {
+  for (MeshRenderer* r : detail::Live<MeshRenderer>::all()) {
+    if (!r->isActiveAndEnabled()) continue;
     ++order;
     Mesh* mesh = r->mesh();
     if (!Alive(mesh)) continue;
@@ -282,7 +284,8 @@ void ContextQueue::RunDrawRenderers(const ContextOp& op) {
   const CullingData& d = *op.culling;
   const DrawingSettings& ds = op.drawing;
   const FilteringSettings& fs = op.filtering;
-  std::vector<DrawItem> items;
+  static std::vector<DrawItem> items;  // reused: no allocation per call once grown
+  items.clear();
   for (const VisibleRenderer& v : d.renderers) {
     MeshRenderer* r = v.renderer.get();
     if (!r || !Alive(r->mesh())) continue;

@@ -84,6 +84,8 @@ void StopEgl() {
 
 void DeleteScreen() {
   auto& s = gl::screen();
+  if (s.color) gl::ForgetAttachment(s.color);
+  if (s.depth) gl::ForgetAttachment(s.depth);
   if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
   if (s.color) glDeleteTextures(1, &s.color);
   if (s.depth) glDeleteRenderbuffers(1, &s.depth);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Device.h"
@@ -94,6 +95,9 @@ RenderContext& frameContext() {
 
 void RenderCameras(std::vector<Camera*> cameras) {
   if (!Device::started()) return;
+  // The engine's screen size is the one to draw at (the player may change it).
+  if (engine::Screen::width() > 0 && engine::Screen::height() > 0)
+    Device::SetScreenSize(engine::Screen::width(), engine::Screen::height());
   RenderContext& ctx = frameContext();
   ctx.BeginRenderCall();
   try {

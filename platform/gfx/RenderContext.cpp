@@ -81,6 +81,10 @@ void RenderContext::EndRenderCall() {
   queue_->cullingsUsed = 0;
 }
 
+RenderTexture* RenderTexture::active() {
+  return detail::DeviceState::Get().target().colorTexture;
+}
+
 // ---------------------------------------------------------------------------------------------
 CullingData* ContextQueue::NewCulling() {
   if (cullingsUsed == cullings.size()) cullings.push_back(std::make_unique<CullingData>());

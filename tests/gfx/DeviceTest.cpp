@@ -157,3 +157,23 @@ TEST_F(DeviceTest, CommandsRunOnlyWhenTheContextExecutesThem) {
 
 }  // namespace
 }  // namespace gfxtest
+
+namespace gfxtest {
+namespace {
+
+TEST_F(DeviceTest, TheScreenFollowsTheEngineScreenSize) {
+  engine::Screen::SetSize(40, 24);
+  auto* o = engine::SceneObject::Create("cam");
+  auto* cam = o->AddComponent<gfx::Camera>();
+  cam->SetClearFlags(gfx::CameraClearFlags::SolidColor);
+  cam->SetBackgroundColor({1, 1, 0, 1});
+  gfx::RenderFrame();
+  gfx::Image img = gfx::Device::ReadScreen();
+  EXPECT_EQ(img.width, 40);
+  EXPECT_EQ(img.height, 24);
+  EXPECT_EQ(At(img, 39, 23), glm::ivec4(255, 255, 0, 255));
+  EXPECT_EQ(cam->pixelWidth(), 40);
+}
+
+}  // namespace
+}  // namespace gfxtest
