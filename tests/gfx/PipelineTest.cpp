@@ -339,3 +339,46 @@ TEST_F(PipelineTest, CameraGlobalsFollowTheDepthDirection) {
 
 }  // namespace
 }  // namespace gfxtest
+
+namespace gfxtest {
+namespace {
+
+TEST_F(PipelineTest, BuiltInRendererShadowsTheGroundUnderACaster) {
+  RenderSettings::ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  auto* camObj = engine::SceneObject::Create("Camera");
+  camObj->transform().SetLocalPosition({2, 8, 0});
+  camObj->transform().SetLocalRotation(glm::quatLookAtLH(glm::vec3(0, -1, 0), glm::vec3(0, 0, 1)));
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->SetClearFlags(CameraClearFlags::SolidColor);
+  auto* sunObj = engine::SceneObject::Create("Sun");
+  // Light travels down and along +X: a caster at x 0, 2 above the ground, shades x 2.
+  sunObj->transform().SetLocalRotation(
+      glm::quatLookAtLH(glm::normalize(glm::vec3(1, -1, 0)), glm::vec3(0, 1, 0)));
+  auto* sun = sunObj->AddComponent<Light>();
+  sun->type = LightType::Directional;
+  sun->shadows = LightShadows::Hard;
+  sun->shadowStrength = 1.0f;
+  auto cube = primitives::Cube(1.0f);
+  auto plane = primitives::Plane(20.0f);
+  auto white = std::make_unique<Material>(Shader::Find("Standard/Lit"));
+  white->SetFloat("_Smoothness", 0.0f);
+  auto place = [&](const char* name, Mesh* mesh, glm::vec3 pos) {
+    auto* o = engine::SceneObject::Create(name);
+    o->transform().SetLocalPosition(pos);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetMesh(mesh);
+    r->SetMaterial(white.get());
+  };
+  place("caster", cube.get(), {0, 2, 0});
+  place("ground", plane.get(), {0, 0, 0});
+  RenderFrame();
+  Image img = Device::ReadScreen();
+  glm::ivec2 shaded = ScreenPixel(*cam, {2, 0, 0}), lit = ScreenPixel(*cam, {2, 0, 3});
+  glm::ivec4 s = At(img, shaded.x, shaded.y), l = At(img, lit.x, lit.y);
+  // Lit: ambient 0.2 plus cos 45 of white light; shaded: ambient alone.
+  EXPECT_NEAR(l.r, 255 * (0.2f + 0.7071f), 4) << "lit ground";
+  EXPECT_NEAR(s.r, 255 * 0.2f, 4) << "shadowed ground";
+}
+
+}  // namespace
+}  // namespace gfxtest
