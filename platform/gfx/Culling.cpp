@@ -262,11 +262,12 @@ void Sort(std::vector<DrawItem>& items, SortingCriteria c) {
 }
 
 // Additional lights of one object, as per-object light indices through the index map.
-ObjectLights LightsFor(const CullingData& d, const VisibleRenderer& r) {
+// The main light of the drawing settings is lit separately and never in the object's list.
+ObjectLights LightsFor(const CullingData& d, const VisibleRenderer& r, int mainLight) {
   ObjectLights out;
   for (std::size_t j = 0; j < d.lights.size() && out.count < 8; ++j) {
     int mapped = j < d.lightIndexMap.size() ? d.lightIndexMap[j] : static_cast<int>(j);
-    if (mapped < 0) continue;
+    if (mapped < 0 || static_cast<int>(j) == mainLight) continue;
     const VisibleLight& l = d.lights[j];
     if (l.lightType != LightType::Directional) {
       glm::vec3 pos(l.localToWorldMatrix[3]);
@@ -314,7 +315,7 @@ void ContextQueue::RunDrawRenderers(const ContextOp& op) {
   for (const DrawItem& it : items) {
     MeshRenderer* r = it.r->renderer.get();
     ObjectLights ol;
-    if (lights) ol = LightsFor(d, *it.r);
+    if (lights) ol = LightsFor(d, *it.r, ds.mainLightIndex);
     const std::string& name = r->sceneObject()->name();
     detail::DrawMeshPass(r->mesh(), it.submesh, it.r->localToWorld, it.material, it.pass, nullptr,
                          lights ? &ol : nullptr, name.c_str());

@@ -382,3 +382,71 @@ TEST_F(PipelineTest, BuiltInRendererShadowsTheGroundUnderACaster) {
 
 }  // namespace
 }  // namespace gfxtest
+
+namespace gfxtest {
+namespace {
+
+// Draws the object's light count and first light index as colours (red = count/8, green =
+// index/8) so the per-object light data can be read back.
+constexpr const char* kLightProbeShader = R"(Shader "Test/ObjectLights"
+Pass
+  GLSL
+#include "gfx.glsl"
+uniform vec4 engine_LightData;
+uniform vec4 engine_LightIndices0;
+#ifdef VERTEX
+void main() { gl_Position = ObjectToClip(a_Position); }
+#endif
+#ifdef FRAGMENT
+layout(location = 0) out vec4 o_Color;
+void main() { o_Color = vec4(engine_LightData.x / 8.0, engine_LightIndices0.x / 8.0, 0.0, 1.0); }
+#endif
+  ENDGLSL
+)";
+
+TEST_F(PipelineTest, PerObjectLightsFollowTheIndexMapAndLeaveTheMainLightOut) {
+  Camera* cam = MakeCamera();
+  auto shader = Shader::FromSource(kLightProbeShader);
+  ASSERT_TRUE(shader);
+  auto m = std::make_unique<Material>(shader.get());
+  MakeQuad("quad", {0, 0, 5}, 2, m.get());
+  auto* sunObj = engine::SceneObject::Create("Sun");
+  sunObj->AddComponent<Light>()->type = LightType::Directional;
+  for (float x : {-1.0f, 1.0f}) {
+    auto* o = engine::SceneObject::Create("point");
+    o->transform().SetLocalPosition({x, 0, 4.5f});
+    auto* l = o->AddComponent<Light>();
+    l->type = LightType::Point;
+    l->range = 2.0f;
+  }
+  auto* farObj = engine::SceneObject::Create("far point");
+  farObj->transform().SetLocalPosition({0, 0, 40});
+  farObj->AddComponent<Light>()->type = LightType::Point;  // range 10: does not reach the quad
+  struct Case {
+    bool remap;
+    glm::ivec2 expect;  // count/8, first index/8 as bytes
+  } cases[] = {{false, {64, 32}}, {true, {64, 0}}};
+  for (const Case& c : cases) {
+    RenderContext& ctx = frameContext();
+    ctx.BeginRenderCall();
+    ScriptableCullingParameters p;
+    ASSERT_TRUE(cam->TryGetCullingParameters(false, &p));
+    CullingResults cull = ctx.Cull(p);
+    ASSERT_EQ(cull.visibleLights().size(), 4u);
+    if (c.remap) {
+      const int map[] = {-1, 0, 1, 2};
+      cull.SetLightIndexMap(map);
+    }
+    ctx.SetupCameraProperties(cam);
+    DrawingSettings d(ShaderTagId("DefaultUnlit"), SortingSettings(cam));
+    d.perObjectData = PerObjectData::LightData | PerObjectData::LightIndices;
+    d.mainLightIndex = 0;
+    ctx.DrawRenderers(cull, d, FilteringSettings(RenderQueueRange::all()));
+    ctx.EndRenderCall();
+    glm::ivec4 px = At(Device::ReadScreen(), 32, 32);
+    EXPECT_EQ(glm::ivec2(px.r, px.g), c.expect) << "remap " << c.remap;
+  }
+}
+
+}  // namespace
+}  // namespace gfxtest
