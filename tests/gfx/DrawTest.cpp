@@ -276,3 +276,53 @@ TEST_F(DrawTest, AMaterialWithoutShaderReportsAndDrawsNothing) {
 
 }  // namespace
 }  // namespace gfxtest
+
+namespace gfxtest {
+namespace {
+
+constexpr const char* kStencilShader = R"(Shader "Test/Stencil"
+Property _Color color 1 1 1 1
+Pass
+  Cull Off
+  ZTest Always
+  ZWrite Off
+  Stencil Ref [_StencilRef] Comp [_StencilComp] Pass [_StencilPass]
+  Program unlit.glsl
+)";
+
+TEST_F(DrawTest, RenderStateComesFromMaterialValues) {
+  Camera* cam = MakeCamera({0, 0, 1, 1});
+  auto stencil = Shader::FromSource(kStencilShader);
+  ASSERT_TRUE(stencil);
+  // Writes stencil 1 where it draws (left quad), draws nothing visible (colour of the clear).
+  auto marker = std::make_unique<Material>(stencil.get());
+  marker->SetColor("_Color", {0, 0, 1, 1});
+  marker->SetFloat("_StencilRef", 1);
+  marker->SetFloat("_StencilComp", static_cast<float>(CompareFunction::Always));
+  marker->SetFloat("_StencilPass", static_cast<float>(StencilOp::Replace));
+  marker->SetRenderQueue(1000);
+  // Covers the screen but passes only where the stencil holds 1.
+  auto masked = std::make_unique<Material>(stencil.get());
+  masked->SetColor("_Color", {0, 1, 0, 1});
+  masked->SetFloat("_StencilRef", 1);
+  masked->SetFloat("_StencilComp", static_cast<float>(CompareFunction::Equal));
+  masked->SetFloat("_StencilPass", static_cast<float>(StencilOp::Keep));
+  masked->SetRenderQueue(2000);
+  // Half-transparent red blended over what is there.
+  Material* blended = ColorMaterial({1, 0, 0, 0.5f}, 3000);
+  blended->SetFloat("_SrcBlend", static_cast<float>(BlendMode::SrcAlpha));
+  blended->SetFloat("_DstBlend", static_cast<float>(BlendMode::OneMinusSrcAlpha));
+  blended->SetFloat("_ZTest", static_cast<float>(CompareFunction::Always));
+  MakeQuad("marker", {-1, 0, 5}, 1.5f, marker.get());
+  MakeQuad("masked", {0, 0, 5}, 10, masked.get());
+  MakeQuad("blended", {1.5f, 1.5f, 5}, 1, blended);
+  Draw(cam, RenderQueueRange::all(), -1, SortingCriteria::RenderQueue);
+  EXPECT_EQ(PixelOf(cam, {-1, 0, 5}), glm::ivec4(0, 255, 0, 255)) << "stencil passed";
+  EXPECT_EQ(PixelOf(cam, {1, -1, 5}), Bytes(kBackground)) << "stencil failed";
+  glm::ivec4 mix = PixelOf(cam, {1.5f, 1.5f, 5});
+  EXPECT_NEAR(mix.r, 128, 1) << "blend";
+  EXPECT_EQ(mix.g, 0);
+}
+
+}  // namespace
+}  // namespace gfxtest
