@@ -114,7 +114,6 @@ void RenderCameras(std::vector<Camera*> cameras) {
   ctx.EndRenderCall();
   TemporaryPool::EndFrame();
   Assets::FreeDestroyed();
-  Device::Present();
 }
 
 void RenderFrame() {

@@ -68,8 +68,9 @@ class RenderPipelineManager {
 
 // One render call of the frame: the active cameras sorted by depth go to the pipeline of the
 // asset in GraphicsSettings (or to the built-in forward renderer when none is set); then the
-// queue is submitted, temporaries are aged, destroyed assets freed and the screen presented.
-// The frame loop's render hook: engine::FrameLoop::SetRenderHook(gfx::RenderFrame).
+// queue is submitted, temporaries are aged and destroyed assets freed. The frame loop's render
+// hook: engine::FrameLoop::SetRenderHook(gfx::RenderFrame). The screen is shown by
+// Device::Present after the whole frame (the GUI pass draws after the render hook).
 void RenderFrame();
 // The same with the cameras given (tests, offscreen shots).
 void RenderCameras(std::vector<Camera*> cameras);
