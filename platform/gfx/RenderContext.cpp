@@ -132,7 +132,9 @@ void ContextQueue::SetViewProjection(const glm::mat4& view, const glm::mat4& pro
 void ContextQueue::SetupCamera(Camera* camera) {
   exec.camera = camera;
   if (!camera) return;
-  if (Trace::enabled()) Trace::Record(TraceKind::SetupCamera, camera->sceneObject()->name());
+  if (Trace::enabled())
+    Trace::Record(TraceKind::SetupCamera,
+                  camera->sceneObject() ? camera->sceneObject()->name() : camera->name());
   SetViewProjection(camera->worldToCameraMatrix(), camera->projectionMatrix());
   static const int camPos = PropertyToID("_WorldSpaceCameraPos"),
                    screen = PropertyToID("_ScreenParams"),

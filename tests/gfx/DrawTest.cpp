@@ -326,3 +326,31 @@ TEST_F(DrawTest, RenderStateComesFromMaterialValues) {
 
 }  // namespace
 }  // namespace gfxtest
+
+namespace gfxtest {
+namespace {
+
+TEST_F(DrawTest, ScreenPointsAndRaysInvertTheProjection) {
+  for (bool ortho : {false, true}) {
+    Camera* cam = MakeCamera();
+    cam->SetOrthographic(ortho);
+    cam->transform().SetLocalPosition({1, 2, -3});
+    cam->transform().SetLocalRotation(glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0)));
+    const glm::vec3 points[] = {{1, 2, 5}, {2.5f, 1, 7}, {-1, 3.5f, 20}};
+    for (const glm::vec3& p : points) {
+      glm::vec3 s = cam->WorldToScreenPoint(p);
+      glm::vec3 back = cam->ScreenToWorldPoint(s);
+      EXPECT_NEAR(glm::length(back - p), 0.0f, 1e-3f) << ortho << " " << p.x;
+      glm::vec3 origin, dir;
+      cam->ScreenPointToRay(glm::vec2(s), &origin, &dir);
+      // The point lies on the ray.
+      glm::vec3 to = p - origin;
+      EXPECT_NEAR(glm::length(glm::cross(to, dir)), 0.0f, 1e-3f) << ortho << " " << p.x;
+      EXPECT_GT(glm::dot(to, dir), 0.0f);
+    }
+    engine::Object::Destroy(cam->sceneObject());
+  }
+}
+
+}  // namespace
+}  // namespace gfxtest
