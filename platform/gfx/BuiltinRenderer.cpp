@@ -26,6 +26,9 @@ struct Ids {
   int worldToShadow = PropertyToID("_MainLightWorldToShadow");
   int shadowMap = PropertyToID("_MainLightShadowmapTexture");
   int shadowParams = PropertyToID("_MainLightShadowParams");
+  int shadowOffset[4] = {
+      PropertyToID("_MainLightShadowOffset0"), PropertyToID("_MainLightShadowOffset1"),
+      PropertyToID("_MainLightShadowOffset2"), PropertyToID("_MainLightShadowOffset3")};
 };
 const Ids& ids() {
   static Ids i;
@@ -34,7 +37,7 @@ const Ids& ids() {
 
 constexpr int kMaxAdditionalLights = 4;
 constexpr int kShadowMapSize = 1024;
-constexpr float kShadowDistance = 40.0f;
+constexpr float kShadowDistance = 25.0f;
 
 int MainLight(const std::vector<VisibleLight>& lights) {
   int main = -1;
@@ -77,8 +80,11 @@ RenderTexture* RenderShadows(RenderContext& ctx, CommandBuffer& cmd, CullingResu
   cmd.SetRenderTarget(map);
   cmd.ClearRenderTarget(true, false, Color(0.0f));
   cmd.SetViewProjectionMatrices(view, proj);
-  cmd.SetGlobalVector(ids().shadowBias, glm::vec4(-(1.0f + light->shadowBias * 10.0f) * texel,
-                                                  -light->shadowNormalBias * texel * 1.5f, 0, 0));
+  // Pushed away from the light by a couple of texels and in along the normal: no acne on faces
+  // that the light grazes.
+  cmd.SetGlobalVector(ids().shadowBias,
+                      glm::vec4(-(2.0f + light->shadowBias * 10.0f) * texel,
+                                -(1.0f + light->shadowNormalBias * 5.0f) * texel, 0, 0));
   cmd.SetGlobalVector(ids().lightDirection,
                       glm::vec4(-glm::normalize(glm::vec3(lights[main].localToWorldMatrix[2])), 0));
   ctx.ExecuteCommandBuffer(cmd);
@@ -96,7 +102,15 @@ RenderTexture* RenderShadows(RenderContext& ctx, CommandBuffer& cmd, CullingResu
   cmd.SetGlobalVector(ids().shadowParams, glm::vec4(light->shadowStrength, 0, 0, 0));
   cmd.EnableShaderKeyword("_MAIN_LIGHT_SHADOWS");
   cmd.DisableShaderKeyword("_MAIN_LIGHT_SHADOWS_CASCADE");
-  cmd.DisableShaderKeyword("_SHADOWS_SOFT");
+  if (light->shadows == LightShadows::Soft) {
+    // Four taps half a texel apart.
+    const float h = 0.5f / kShadowMapSize;
+    const glm::vec4 offsets[4] = {{-h, -h, 0, 0}, {h, -h, 0, 0}, {-h, h, 0, 0}, {h, h, 0, 0}};
+    for (int i = 0; i < 4; ++i) cmd.SetGlobalVector(ids().shadowOffset[i], offsets[i]);
+    cmd.EnableShaderKeyword("_SHADOWS_SOFT");
+  } else {
+    cmd.DisableShaderKeyword("_SHADOWS_SOFT");
+  }
   return map;
 }
 
