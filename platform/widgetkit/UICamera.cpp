@@ -24,7 +24,6 @@ struct PointerState {
   glm::vec2 pressPos{0.0f};
   glm::vec2 lastPos{0.0f};
   glm::vec2 current{0.0f};
-  long processedFrame = -1;
 };
 PointerState& pointer() {
   static auto* p = new PointerState();
@@ -160,11 +159,7 @@ void UICamera::OnDisable() {
 
 void UICamera::OnUpdate() {
   // One event camera handles the pointer each frame; the rays go through all of them.
-  if (current() != this) return;
-  PointerState& p = pointer();
-  if (p.processedFrame == engine::Time::frameCount()) return;
-  p.processedFrame = engine::Time::frameCount();
-  ProcessPointer();
+  if (current() == this) ProcessPointer();
 }
 
 void UICamera::ReadFields(const nlohmann::json& fields) {

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
+#include "platform/widgetkit/DynamicFont.h"
 #include "platform/widgetkit/Fields.h"
 #include "widgets/UIWidget.h"
 
@@ -13,7 +13,6 @@ namespace {
 struct PanelList {
   std::vector<UIPanel*> panels;
   bool dirty = false;
-  long updatedFrame = -1;
 };
 PanelList& panelList() {
   static auto* l = new PanelList();
@@ -146,10 +145,9 @@ void UIPanel::OnDestroy() {
 }
 
 void UIPanel::OnLateUpdate() {
-  PanelList& l = panelList();
-  if (l.updatedFrame == engine::Time::frameCount()) return;
-  l.updatedFrame = engine::Time::frameCount();
-  UpdateAll();
+  // The panel drawn first updates them all, once a frame.
+  const auto& panels = list();
+  if (!panels.empty() && panels.front() == this) UpdateAll();
 }
 
 void UIPanel::ReadFields(const nlohmann::json& fields) {
@@ -165,6 +163,8 @@ void UIPanel::UpdateAll() {
   int queue = kStartingRenderQueue;
   for (UIPanel* p : panels)
     for (auto& dc : *p->drawCalls_) dc->SetRenderQueue(queue++);
+  // Glyphs the labels asked for this frame reach the GPU once, before anything draws.
+  DynamicFont::UploadChangedTextures();
 }
 
 void UIPanel::UpdateSelf() {
