@@ -492,18 +492,22 @@ FloatImage ReadTextureFloat(RenderTexture* rt) {
   out.width = rt->width();
   out.height = rt->height();
   out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+  // Float buffers read as floats, 16-bit normalised ones as shorts, the rest as bytes: the
+  // combinations GLES allows.
   auto info = gl::Describe(rt->format(), rt->depth());
-  if (info.type == GL_UNSIGNED_BYTE) {
-    std::vector<unsigned char> bytes(out.rgba.size());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    for (std::size_t i = 0; i < bytes.size(); ++i) out.rgba[i] = bytes[i] / 255.0f;
+  const bool isFloat = info.type == GL_FLOAT || info.type == GL_HALF_FLOAT ||
+                       info.type == GL_UNSIGNED_INT_10F_11F_11F_REV;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  if (isFloat) {
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_FLOAT, out.rgba.data());
   } else if (info.type == GL_UNSIGNED_SHORT) {
     std::vector<unsigned short> shorts(out.rgba.size());
     glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_SHORT, shorts.data());
     for (std::size_t i = 0; i < shorts.size(); ++i) out.rgba[i] = shorts[i] / 65535.0f;
   } else {
-    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_FLOAT, out.rgba.data());
+    std::vector<unsigned char> bytes(out.rgba.size());
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    for (std::size_t i = 0; i < bytes.size(); ++i) out.rgba[i] = bytes[i] / 255.0f;
   }
   // Rows top-down like every read-back.
   const std::size_t row = static_cast<std::size_t>(out.width) * 4;

@@ -127,13 +127,11 @@ void Upload(const UniformSlot& u, const PropertyValue* v, const Shader* s) {
       glUniform4fv(u.location, count(4), data);
       break;
     case GL_FLOAT_MAT4:
-      if (v && v->kind != K::Matrix && !isArray) {
+      // A matrix uniform without a matrix value reads as the identity.
+      if (!v || (!isArray && v->kind != K::Matrix))
         glUniformMatrix4fv(u.location, 1, GL_FALSE, &glm::mat4(1.0f)[0][0]);
-      } else if (!v) {
-        glUniformMatrix4fv(u.location, 1, GL_FALSE, &glm::mat4(1.0f)[0][0]);
-      } else {
+      else
         glUniformMatrix4fv(u.location, count(16), GL_FALSE, data);
-      }
       break;
     case GL_INT:
     case GL_BOOL:

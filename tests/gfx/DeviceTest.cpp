@@ -177,3 +177,42 @@ TEST_F(DeviceTest, TheScreenFollowsTheEngineScreenSize) {
 
 }  // namespace
 }  // namespace gfxtest
+
+namespace gfxtest {
+namespace {
+
+TEST_F(DeviceTest, EveryColourFormatReadsBackWhatWasCleared) {
+  const gfx::Color c{0.5f, 0.25f, 1.0f, 1.0f};
+  struct Case {
+    gfx::RenderTextureFormat format;
+    int channels;
+    float tolerance;
+  } cases[] = {
+      {gfx::RenderTextureFormat::ARGB32, 4, 1 / 255.0f},
+      {gfx::RenderTextureFormat::ARGBHalf, 4, 1e-3f},
+      {gfx::RenderTextureFormat::ARGBFloat, 4, 0.0f},
+      {gfx::RenderTextureFormat::RGFloat, 2, 0.0f},
+      {gfx::RenderTextureFormat::RGHalf, 2, 1e-3f},
+      {gfx::RenderTextureFormat::RFloat, 1, 0.0f},
+      {gfx::RenderTextureFormat::RHalf, 1, 1e-3f},
+      {gfx::RenderTextureFormat::R8, 1, 1 / 255.0f},
+      {gfx::RenderTextureFormat::R16, 1, 1 / 65535.0f},
+      {gfx::RenderTextureFormat::RG16, 2, 1 / 65535.0f},
+      {gfx::RenderTextureFormat::RGB565, 3, 1 / 31.0f},
+      {gfx::RenderTextureFormat::RGB111110Float, 3, 1 / 32.0f},
+  };
+  for (const Case& k : cases) {
+    if (!gfx::SystemInfo::SupportsRenderTextureFormat(k.format)) continue;
+    gfx::RenderTexture rt(gfx::RenderTextureDescriptor(4, 4, k.format),
+                          std::string(gfx::FormatName(k.format)));
+    ClearTo(&rt, c);
+    gfx::FloatImage f = gfx::Device::ReadPixelsFloat(&rt);
+    ASSERT_EQ(f.width, 4) << gfx::FormatName(k.format);
+    for (int i = 0; i < k.channels; ++i)
+      EXPECT_NEAR(f.At(1, 2)[i], c[i], k.tolerance)
+          << gfx::FormatName(k.format) << " channel " << i;
+  }
+}
+
+}  // namespace
+}  // namespace gfxtest
