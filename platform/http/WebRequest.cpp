@@ -1,0 +1,159 @@
+#include "platform/http/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <map>
+
+#include "platform/http/Settings.h"
+#include "platform/http/internal/Curl.h"
+
+namespace http {
+
+struct WebRequest::Transfer {
+  CURL* easy = nullptr;
+  std::shared_ptr<const internal::TlsConfig> tls;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+  }
+};
+
+// The one multi handle; it owns the running requests until they finish.
+struct Multi {
+  CURLM* handle = nullptr;
+  std::map<CURL*, std::shared_ptr<WebRequest>> running;
+
+  Multi() {
+    internal::EnsureCurl();
+    handle = curl_multi_init();
+  }
+  ~Multi() {
+    for (auto& [easy, request] : running) curl_multi_remove_handle(handle, easy);
+    running.clear();
+    curl_multi_cleanup(handle);
+  }
+
+  static Multi& instance() {
+    static Multi m;
+    return m;
+  }
+
+  void Add(std::shared_ptr<WebRequest> request) {
+    curl_multi_setopt(handle, CURLMOPT_MAX_HOST_CONNECTIONS,
+                      static_cast<long>(Settings::connectionLimit()));
+    CURL* easy = request->transfer_->easy;
+    running.emplace(easy, std::move(request));
+    curl_multi_add_handle(handle, easy);
+  }
+
+  // Detaches the request's handle; the caller keeps it alive while it finishes.
+  std::shared_ptr<WebRequest> Remove(CURL* easy) {
+    auto it = running.find(easy);
+    if (it == running.end()) return nullptr;
+    auto request = std::move(it->second);
+    running.erase(it);
+    curl_multi_remove_handle(handle, easy);
+    return request;
+  }
+
+  void Poll() {
+    int stillRunning = 0;
+    curl_multi_perform(handle, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(handle, &queued)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      CURLcode code = msg->data.result;
+      if (auto request = Remove(msg->easy_handle)) request->Finish(code);
+    }
+  }
+};
+
+namespace {
+
+std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+void Poll() {
+  Multi::instance().Poll();
+}
+
+int RunningRequests() {
+  return static_cast<int>(Multi::instance().running.size());
+}
+
+WebRequest::WebRequest(std::string method, std::string url)
+    : method_(std::move(method)), url_(std::move(url)) {}
+
+WebRequest::~WebRequest() = default;
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+  return std::shared_ptr<WebRequest>(new WebRequest("GET", std::move(url)));
+}
+
+std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const Form& fields) {
+  std::shared_ptr<WebRequest> request(new WebRequest("POST", std::move(url)));
+  internal::EnsureCurl();
+  CURL* escaper = curl_easy_init();
+  for (const auto& [key, value] : fields) {
+    if (!request->postBody_.empty()) request->postBody_ += '&';
+    char* k = curl_easy_escape(escaper, key.data(), static_cast<int>(key.size()));
+    char* v = curl_easy_escape(escaper, value.data(), static_cast<int>(value.size()));
+    request->postBody_ += k;
+    request->postBody_ += '=';
+    request->postBody_ += v;
+    curl_free(k);
+    curl_free(v);
+  }
+  curl_easy_cleanup(escaper);
+  return request;
+}
+
+void WebRequest::Send() {
+  if (sent_) return;
+  sent_ = true;
+  Multi& multi = Multi::instance();  // global start-up happens here
+  transfer_ = std::make_unique<Transfer>();
+  transfer_->easy = curl_easy_init();
+  transfer_->tls = internal::CurrentTls();
+  CURL* easy = transfer_->easy;
+  internal::Configure(easy, transfer_->tls);
+  curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorBuffer);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body_);
+  if (timeoutSeconds_ > 0)
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds_ * 1000));
+  if (method_ == "POST") {
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody_.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody_.c_str());
+  }
+  // The multi handle holds a reference until the request is done.
+  multi.Add(shared_from_this());
+}
+
+void WebRequest::Abort() {
+  if (done_) return;
+  std::shared_ptr<WebRequest> keep;
+  if (transfer_) keep = Multi::instance().Remove(transfer_->easy);
+  done_ = true;
+  error_ = method_ + " " + url_ + ": aborted";
+  transfer_.reset();
+}
+
+void WebRequest::Finish(int curlCode) {
+  CURLcode code = static_cast<CURLcode>(curlCode);
+  curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &responseCode_);
+  if (code != CURLE_OK) {
+    error_ = internal::TransferError(method_, url_, code, transfer_->errorBuffer);
+  } else if (responseCode_ >= 400) {
+    error_ = internal::StatusError(method_, url_, responseCode_);
+  }
+  done_ = true;
+  transfer_.reset();
+}
+
+}  // namespace http

@@ -1,0 +1,169 @@
+#include "platform/packages/Package.h"
+
+#include <zip.h>
+
+#include <filesystem>
+
+namespace packages {
+
+struct Package::Zip {
+  zip_t* archive = nullptr;
+  std::vector<std::uint8_t> bytes;  // backing store of a package opened from memory
+  ~Zip() {
+    if (archive) zip_discard(archive);
+  }
+};
+
+namespace {
+
+std::string ZipErrorText(zip_error_t* error) {
+  std::string text = zip_error_strerror(error);
+  zip_error_fini(error);
+  return text;
+}
+
+// Opens the archive over `source`; on failure the source is freed and `error` says why.
+zip_t* OpenSource(zip_source_t* source, std::string& error) {
+  zip_error_t ze;
+  zip_error_init(&ze);
+  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+  if (!archive) {
+    zip_source_free(source);
+    error = ZipErrorText(&ze);
+    return nullptr;
+  }
+  zip_error_fini(&ze);
+  return archive;
+}
+
+}  // namespace
+
+Package::Package(std::unique_ptr<Zip> zip, std::string origin)
+    : zip_(std::move(zip)), origin_(std::move(origin)) {}
+
+Package::~Package() = default;
+
+std::unique_ptr<Package> Package::OpenFile(const std::string& path, std::string& error) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    error = path + ": " + ec.message();
+    return nullptr;
+  }
+  if (size == 0) {
+    error = path + ": not a package: empty file";
+    return nullptr;
+  }
+  return OpenRange(path, 0, static_cast<std::int64_t>(size), error);
+}
+
+std::unique_ptr<Package> Package::OpenRange(const std::string& path, std::int64_t offset,
+                                            std::int64_t length, std::string& error) {
+  std::string origin = path;
+  if (offset != 0) origin += "@" + std::to_string(offset) + "+" + std::to_string(length);
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    error = origin + ": " + ec.message();
+    return nullptr;
+  }
+  if (offset < 0 || length <= 0 || static_cast<std::uintmax_t>(offset + length) > size) {
+    error = origin + ": byte range outside the file of " + std::to_string(size) + " bytes";
+    return nullptr;
+  }
+  zip_error_t ze;
+  zip_error_init(&ze);
+  zip_source_t* source =
+      zip_source_file_create(path.c_str(), static_cast<zip_uint64_t>(offset), length, &ze);
+  return Open(std::make_unique<Zip>(), source, ze, std::move(origin), error);
+}
+
+std::unique_ptr<Package> Package::OpenBytes(std::vector<std::uint8_t> bytes, std::string origin,
+                                            std::string& error) {
+  auto zip = std::make_unique<Zip>();
+  zip->bytes = std::move(bytes);
+  zip_error_t ze;
+  zip_error_init(&ze);
+  zip_source_t* source = zip_source_buffer_create(zip->bytes.data(), zip->bytes.size(), 0, &ze);
+  return Open(std::move(zip), source, ze, std::move(origin), error);
+}
+
+std::unique_ptr<Package> Package::Open(std::unique_ptr<Zip> zip, zip_source* source,
+                                       zip_error& sourceError, std::string origin,
+                                       std::string& error) {
+  if (!source) {
+    error = origin + ": " + ZipErrorText(&sourceError);
+    return nullptr;
+  }
+  zip_error_fini(&sourceError);
+  std::string why;
+  zip->archive = OpenSource(source, why);
+  if (!zip->archive) {
+    error = origin + ": not a package: " + why;
+    return nullptr;
+  }
+  std::unique_ptr<Package> package(new Package(std::move(zip), std::move(origin)));
+  std::vector<std::uint8_t> text;
+  if (!package->ReadEntry(kManifestName, text, error)) return nullptr;
+  auto parsed =
+      ParseManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                    package->origin_ + "/" + std::string(kManifestName));
+  if (!parsed.ok()) {
+    error = parsed.error;
+    return nullptr;
+  }
+  package->manifest_ = std::move(parsed.value);
+  for (const AssetEntry& asset : package->manifest_.assets) {
+    if (zip_name_locate(package->zip_->archive, asset.file.c_str(), 0) < 0) {
+      error = package->origin_ + ": asset \"" + asset.name + "\" names the missing file \"" +
+              asset.file + "\"";
+      return nullptr;
+    }
+  }
+  return package;
+}
+
+const AssetEntry* Package::mainAsset() const {
+  return manifest_.assets.empty() ? nullptr : &manifest_.assets.front();
+}
+
+bool Package::ReadAsset(std::string_view name, std::vector<std::uint8_t>& bytes,
+                        std::string& error) const {
+  const AssetEntry* asset = manifest_.Find(name);
+  if (!asset) {
+    error = origin_ + ": no asset \"" + std::string(name) + "\"";
+    return false;
+  }
+  return ReadEntry(asset->file, bytes, error);
+}
+
+bool Package::ReadEntry(std::string_view entry, std::vector<std::uint8_t>& bytes,
+                        std::string& error) const {
+  std::lock_guard lock(mutex_);
+  std::string name(entry);
+  auto fail = [&](const std::string& why) {
+    error = origin_ + "/" + name + ": " + why;
+    return false;
+  };
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat(zip_->archive, name.c_str(), 0, &st) != 0) return fail("missing");
+  if (!(st.valid & ZIP_STAT_SIZE)) return fail("unknown size");
+  zip_file_t* file = zip_fopen(zip_->archive, name.c_str(), 0);
+  if (!file) return fail(zip_strerror(zip_->archive));
+  bytes.resize(st.size);
+  zip_int64_t got = zip_fread(file, bytes.data(), st.size);
+  // The CRC is checked when the end is reached, so read once more past the last byte; a short
+  // or failed read is a damaged package.
+  char extra;
+  bool ok = got == static_cast<zip_int64_t>(st.size) && zip_fread(file, &extra, 1) == 0;
+  std::string why = ok ? std::string() : zip_file_strerror(file);
+  zip_fclose(file);
+  if (!ok) {
+    bytes.clear();
+    return fail(why.empty() ? "short read" : why);
+  }
+  return true;
+}
+
+}  // namespace packages

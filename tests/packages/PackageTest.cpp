@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "packages/FileFixture.h"
+#include "platform/packages/Package.h"
+#include "support/TempDir.h"
+#include "tools/pack/Packer.h"
+
+namespace packagestest {
+namespace {
+
+using namespace filefixture;
+
+using packages::Package;
+
+class PackageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteAll(dir / "panel.json", R"({"name":"UIUpdateTips"})");
+    WriteAll(dir / "readme.txt", "第一行\nsecond line");
+    pack::PackageSource source;
+    source.name = "Prefabs/UIUpdateTips.zip";
+    source.dependencies = {"Font/simhei.zip"};
+    source.assets = {
+        {"Prefabs/UIUpdateTips", packages::AssetType::Template, "panel.json", false},
+        {"Prefabs/UIUpdateTips/readme", packages::AssetType::Text, "readme.txt", false}};
+    std::string error;
+    ASSERT_TRUE(pack::WritePackage(dir.path(), source, nullptr, dir / "p.zip", error)) << error;
+    zipBytes = ReadAll(dir / "p.zip");
+  }
+
+  testing_support::TempDir dir;
+  std::string zipBytes;
+};
+
+TEST_F(PackageTest, OpensFromAFileAByteRangeAndMemory) {
+  // A byte range with other bytes around it, as packages lie in cmp.pack.
+  std::string junk(1000, 'x');
+  WriteAll(dir / "cmp.pack", junk + zipBytes + junk);
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<Package>(std::string&)> open;
+  } cases[] = {
+      {"file", [&](std::string& e) { return Package::OpenFile((dir / "p.zip").string(), e); }},
+      {"range",
+       [&](std::string& e) {
+         return Package::OpenRange((dir / "cmp.pack").string(), 1000,
+                                   static_cast<std::int64_t>(zipBytes.size()), e);
+       }},
+      {"bytes",
+       [&](std::string& e) {
+         return Package::OpenBytes(std::vector<std::uint8_t>(zipBytes.begin(), zipBytes.end()),
+                                   "http://127.0.0.1/p.zip", e);
+       }},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto package = c.open(error);
+    ASSERT_TRUE(package) << c.what << ": " << error;
+    ASSERT_NE(package->mainAsset(), nullptr) << c.what;
+    EXPECT_EQ(package->mainAsset()->name, "Prefabs/UIUpdateTips") << c.what;
+    EXPECT_EQ(package->manifest().dependencies, std::vector<std::string>{"Font/simhei.zip"});
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(package->ReadAsset("Prefabs/UIUpdateTips/readme", bytes, error)) << error;
+    EXPECT_EQ(Text(bytes), "第一行\nsecond line") << c.what;
+    ASSERT_TRUE(package->ReadAsset("Prefabs/UIUpdateTips", bytes, error)) << error;
+    EXPECT_EQ(Text(bytes), R"({"name":"UIUpdateTips"})") << c.what;
+    EXPECT_FALSE(package->ReadAsset("Prefabs/Other", bytes, error)) << c.what;
+    EXPECT_NE(error.find("\"Prefabs/Other\""), std::string::npos) << error;
+  }
+}
+
+TEST_F(PackageTest, BrokenPackagesFailWithTheirPath) {
+  std::string good = (dir / "p.zip").string();
+  WriteAll(dir / "text.zip", "this is not a zip archive at all");
+  WriteAll(dir / "empty.zip", "");
+  WriteZip(dir / "nomanifest.zip", {{"a.txt", "a"}});
+  WriteZip(dir / "badjson.zip", {{"manifest.json", "{\"assets\": ["}});
+  WriteZip(dir / "nofile.zip",
+           {{"manifest.json", R"({"assets":[{"name":"a","type":"text","file":"gone.txt"}]})"}});
+  struct Case {
+    std::string path;
+    std::int64_t offset, length;  // length 0: the whole file
+    std::string origin, expected;
+  } cases[] = {
+      {(dir / "missing.zip").string(), 0, 0, (dir / "missing.zip").string(), "No such file"},
+      {(dir / "text.zip").string(), 0, 0, (dir / "text.zip").string(), "not a package"},
+      {(dir / "empty.zip").string(), 0, 0, (dir / "empty.zip").string(), "empty file"},
+      {(dir / "nomanifest.zip").string(), 0, 0, (dir / "nomanifest.zip").string(),
+       "manifest.json: missing"},
+      {(dir / "badjson.zip").string(), 0, 0, (dir / "badjson.zip").string(), "not valid JSON"},
+      {(dir / "nofile.zip").string(), 0, 0, (dir / "nofile.zip").string(), "\"gone.txt\""},
+      {good, 10, static_cast<std::int64_t>(zipBytes.size()), good + "@10+", "outside the file"},
+      {good, 1, 100, good + "@1+100", "not a package"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto package = c.length ? Package::OpenRange(c.path, c.offset, c.length, error)
+                            : Package::OpenFile(c.path, error);
+    EXPECT_FALSE(package) << c.path;
+    EXPECT_EQ(error.rfind(c.origin, 0), 0u) << "origin first: " << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+TEST_F(PackageTest, ADamagedAssetIsAnErrorNotWrongBytes) {
+  std::string content(4000, 'a');
+  WriteZip(
+      dir / "d.zip",
+      {{"manifest.json", R"({"assets":[{"name":"a","type":"text","file":"a"}]})"}, {"a", content}});
+  std::string bytes = ReadAll(dir / "d.zip");
+  std::size_t at = bytes.find(content);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 2000] = 'b';  // same length, CRC no longer matches
+  WriteAll(dir / "d.zip", bytes);
+  std::string error;
+  auto package = Package::OpenFile((dir / "d.zip").string(), error);
+  ASSERT_TRUE(package) << error;
+  std::vector<std::uint8_t> out;
+  EXPECT_FALSE(package->ReadAsset("a", out, error));
+  EXPECT_NE(error.find((dir / "d.zip").string() + "/a: "), std::string::npos) << error;
+  EXPECT_TRUE(out.empty());
+}
+
+TEST_F(PackageTest, ReadsFromSeveralThreadsAtOnce) {
+  std::string error;
+  auto package = Package::OpenFile((dir / "p.zip").string(), error);
+  ASSERT_TRUE(package) << error;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) {
+        std::vector<std::uint8_t> bytes;
+        std::string e;
+        if (!package->ReadAsset("Prefabs/UIUpdateTips/readme", bytes, e) ||
+            Text(bytes) != "第一行\nsecond line")
+          ++wrong;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace packagestest

@@ -1,0 +1,296 @@
+#include "tools/serve/Server.h"
+
+#include <httplib.h>
+#include <openssl/pem.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "platform/packages/Formats.h"
+
+namespace serve {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string FormDecode(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+               HexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> ParseForm(std::string_view body) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  std::size_t start = 0;
+  while (start < body.size()) {
+    std::size_t end = body.find('&', start);
+    if (end == std::string_view::npos) end = body.size();
+    std::string_view pair = body.substr(start, end - start);
+    std::size_t eq = pair.find('=');
+    if (!pair.empty()) {
+      fields.emplace_back(FormDecode(pair.substr(0, eq)),
+                          eq == std::string_view::npos ? "" : FormDecode(pair.substr(eq + 1)));
+    }
+    start = end + 1;
+  }
+  return fields;
+}
+
+std::string ContentType(const std::string& path) {
+  auto ends = [&](std::string_view ext) {
+    return path.size() >= ext.size() &&
+           path.compare(path.size() - ext.size(), ext.size(), ext) == 0;
+  };
+  if (ends(".json")) return "application/json";
+  if (ends(".txt")) return "text/plain; charset=utf-8";
+  return "application/octet-stream";
+}
+
+// The file under `root` for a request path, or nothing when the path is not a plain relative
+// name (no way out of the folder) or no such file exists.
+std::optional<std::string> ReadServedFile(const std::filesystem::path& root,
+                                          const std::string& path) {
+  std::string relative = path.empty() || path[0] != '/' ? path : path.substr(1);
+  if (!packages::CheckName(relative).empty()) return std::nullopt;
+  std::filesystem::path file = root / relative;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Sends `body`, throttled to `rate` bytes per second and cut after `cut` bytes as asked.
+void SetBody(httplib::Response& res, std::shared_ptr<const std::string> body,
+             const std::string& contentType, std::int64_t rate, std::int64_t cut) {
+  if (rate <= 0 && cut < 0) {
+    res.set_content(*body, contentType);
+    return;
+  }
+  auto start = std::make_shared<Clock::time_point>(Clock::now());
+  std::size_t chunk = rate > 0 ? std::max<std::size_t>(1, static_cast<std::size_t>(rate / 20))
+                               : std::size_t(64 * 1024);
+  res.set_content_provider(
+      body->size(), contentType,
+      [body, start, chunk, rate, cut](std::size_t offset, std::size_t length,
+                                      httplib::DataSink& sink) {
+        // Returning false makes the server drop the connection mid-body.
+        if (cut >= 0 && offset >= static_cast<std::size_t>(cut)) return false;
+        std::size_t n = std::min(chunk, length);
+        if (cut >= 0) n = std::min(n, static_cast<std::size_t>(cut) - offset);
+        if (rate > 0) {
+          auto due = *start +
+                     std::chrono::microseconds(static_cast<std::int64_t>(offset) * 1000000 / rate);
+          std::this_thread::sleep_until(due);
+        }
+        return sink.write(body->data() + offset, n);
+      });
+}
+
+}  // namespace
+
+struct Server::Impl {
+  std::unique_ptr<httplib::Server> server;
+};
+
+Server::Server(ServerOptions options)
+    : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
+
+Server::~Server() {
+  Stop();
+}
+
+bool Server::Start(std::string& error) {
+  if (impl_->server) return true;
+  if (options_.https) {
+    BIO* certBio = BIO_new_mem_buf(options_.certificatePem.data(),
+                                   static_cast<int>(options_.certificatePem.size()));
+    BIO* keyBio = BIO_new_mem_buf(options_.privateKeyPem.data(),
+                                  static_cast<int>(options_.privateKeyPem.size()));
+    X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    BIO_free(certBio);
+    BIO_free(keyBio);
+    if (cert && key) impl_->server = std::make_unique<httplib::SSLServer>(cert, key);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    if (!impl_->server || !impl_->server->is_valid()) {
+      impl_->server.reset();
+      error = "serve: the HTTPS certificate or key is not valid PEM";
+      return false;
+    }
+  } else {
+    impl_->server = std::make_unique<httplib::Server>();
+  }
+  httplib::Server& srv = *impl_->server;
+  srv.set_keep_alive_max_count(options_.keepAlive ? 1000 : 1);
+  // Without the library's default SO_REUSEPORT, so that a port in use is an error rather than
+  // a second server silently sharing it.
+  srv.set_socket_options([](int sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  srv.new_task_queue = [] { return new httplib::ThreadPool(8); };
+
+  auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+    Request record;
+    record.method = req.method;
+    record.path = req.path;
+    std::size_t q = req.target.find('?');
+    if (q != std::string::npos) record.query = req.target.substr(q + 1);
+    record.body = req.body;
+    if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+      record.form = ParseForm(req.body);
+    Record(record);
+
+    std::optional<Fault> fault = TakeFault(req.path);
+    if (fault && fault->delayMs > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    if (fault && fault->status) {
+      res.status = fault->status;
+      res.set_content("scripted status " + std::to_string(fault->status), "text/plain");
+      return;
+    }
+    std::optional<std::string> content = Content(req.method, req.path);
+    if (!content) {
+      res.status = 404;
+      res.set_content("not found: " + req.path, "text/plain");
+      return;
+    }
+    if (fault && fault->corrupt && !content->empty())
+      (*content)[CorruptedOffset(content->size())] ^= 0x5a;
+    auto body = std::make_shared<const std::string>(std::move(*content));
+    SetBody(res, body, ContentType(req.path), fault ? fault->bytesPerSecond : 0,
+            fault ? fault->cutAfterBytes : -1);
+  };
+  srv.Get(".*", handle);
+  srv.Post(".*", handle);
+
+  port_ = options_.port > 0 ? (srv.bind_to_port("127.0.0.1", options_.port) ? options_.port : -1)
+                            : srv.bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) {
+    impl_->server.reset();
+    port_ = 0;
+    error = "serve: cannot bind 127.0.0.1" +
+            (options_.port > 0 ? ":" + std::to_string(options_.port) : std::string());
+    return false;
+  }
+  auto listening = std::make_shared<std::atomic<bool>>(true);
+  thread_ = std::thread([&srv, listening] {
+    srv.listen_after_bind();
+    *listening = false;
+  });
+  // A stop before the accept loop runs would be lost, so wait for it.
+  while (!srv.is_running() && *listening) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
+}
+
+void Server::Stop() {
+  if (!impl_->server) return;
+  impl_->server->stop();
+  if (thread_.joinable()) thread_.join();
+  impl_->server.reset();
+}
+
+std::string Server::baseUrl() const {
+  return std::string(options_.https ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+}
+
+std::string Server::Url(std::string_view path) const {
+  std::string url = baseUrl();
+  if (path.empty() || path.front() != '/') url += '/';
+  url += path;
+  return url;
+}
+
+void Server::SetContent(std::string path, std::string body) {
+  std::lock_guard lock(mutex_);
+  contents_[std::move(path)] = std::move(body);
+}
+
+void Server::ClearContent(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  contents_.erase(path);
+}
+
+std::optional<std::string> Server::Content(const std::string& method,
+                                           const std::string& path) const {
+  {
+    std::lock_guard lock(mutex_);
+    auto it = contents_.find(path);
+    if (it != contents_.end()) return it->second;
+  }
+  if (method == "POST") return std::string();
+  return ReadServedFile(options_.root, path);
+}
+
+void Server::SetFault(std::string path, Fault fault) {
+  std::lock_guard lock(mutex_);
+  faults_[std::move(path)] = std::move(fault);
+}
+
+void Server::ClearFault(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  faults_.erase(path);
+}
+
+void Server::ClearFaults() {
+  std::lock_guard lock(mutex_);
+  faults_.clear();
+}
+
+std::optional<Fault> Server::TakeFault(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  auto it = faults_.find(path);
+  if (it == faults_.end()) return std::nullopt;
+  Fault fault = it->second;
+  if (it->second.times > 0 && --it->second.times == 0) faults_.erase(it);
+  return fault;
+}
+
+void Server::Record(Request request) {
+  std::lock_guard lock(mutex_);
+  requests_.push_back(std::move(request));
+}
+
+std::vector<Request> Server::requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+int Server::CountRequests(std::string_view path) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(requests_.begin(), requests_.end(),
+                                        [&](const Request& r) { return r.path == path; }));
+}
+
+void Server::ClearRequests() {
+  std::lock_guard lock(mutex_);
+  requests_.clear();
+}
+
+}  // namespace serve
