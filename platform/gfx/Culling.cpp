@@ -223,6 +223,7 @@ bool CullingResults::ComputeDirectionalShadowMatricesAndCullingPrimitives(
 // ---------------------------------------------------------------------------------------------
 namespace {
 
+// One pass of one sub-mesh to draw, with its sort keys copied in (sorting chases no pointers).
 struct DrawItem {
   const VisibleRenderer* r;
   Material* material;
@@ -230,6 +231,10 @@ struct DrawItem {
   int pass;
   int tag;
   int queue;
+  int sortingLayer;
+  int sortingOrder;
+  int materialId;
+  float distance;
 };
 
 Material* MaterialFor(MeshRenderer* r, int submesh) {
@@ -239,21 +244,21 @@ Material* MaterialFor(MeshRenderer* r, int submesh) {
 }
 
 void Sort(std::vector<DrawItem>& items, SortingCriteria c) {
-  std::stable_sort(items.begin(), items.end(), [c](const DrawItem& a, const DrawItem& b) {
-    MeshRenderer* ra = a.r->renderer.get();
-    MeshRenderer* rb = b.r->renderer.get();
-    if (HasFlag(c, SortingCriteria::SortingLayer) && ra && rb) {
-      if (ra->sortingLayer != rb->sortingLayer) return ra->sortingLayer < rb->sortingLayer;
-      if (ra->sortingOrder != rb->sortingOrder) return ra->sortingOrder < rb->sortingOrder;
+  const bool layer = HasFlag(c, SortingCriteria::SortingLayer);
+  const bool queue = HasFlag(c, SortingCriteria::RenderQueue);
+  const bool backToFront = HasFlag(c, SortingCriteria::BackToFront);
+  const bool frontToBack = HasFlag(c, SortingCriteria::QuantizedFrontToBack);
+  const bool state = HasFlag(c, SortingCriteria::OptimizeStateChanges);
+  std::stable_sort(items.begin(), items.end(), [=](const DrawItem& a, const DrawItem& b) {
+    if (layer) {
+      if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
+      if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     }
-    if (HasFlag(c, SortingCriteria::RenderQueue) && a.queue != b.queue) return a.queue < b.queue;
+    if (queue && a.queue != b.queue) return a.queue < b.queue;
     if (a.r != b.r) {
-      if (HasFlag(c, SortingCriteria::BackToFront) && a.r->distance != b.r->distance)
-        return a.r->distance > b.r->distance;
-      if (HasFlag(c, SortingCriteria::QuantizedFrontToBack) && a.r->distance != b.r->distance)
-        return a.r->distance < b.r->distance;
-      if (HasFlag(c, SortingCriteria::OptimizeStateChanges) && a.material != b.material)
-        return a.material->GetInstanceID() < b.material->GetInstanceID();
+      if (backToFront && a.distance != b.distance) return a.distance > b.distance;
+      if (frontToBack && a.distance != b.distance) return a.distance < b.distance;
+      if (state && a.materialId != b.materialId) return a.materialId < b.materialId;
       return a.r->order < b.r->order;
     }
     if (a.submesh != b.submesh) return a.submesh < b.submesh;
@@ -302,10 +307,10 @@ void ContextQueue::RunDrawRenderers(const ContextOp& op) {
         if (!tag.id) continue;
         int pass = m->shader()->FindPass(tag);
         if (pass < 0) continue;
-        if (ds.overrideMaterial)
-          items.push_back({&v, ds.overrideMaterial, sm, ds.overrideMaterialPassIndex, t, queue});
-        else
-          items.push_back({&v, m, sm, pass, t, queue});
+        Material* drawn = ds.overrideMaterial ? ds.overrideMaterial : m;
+        items.push_back({&v, drawn, sm, ds.overrideMaterial ? ds.overrideMaterialPassIndex : pass,
+                         t, queue, r->sortingLayer, r->sortingOrder, drawn->GetInstanceID(),
+                         v.distance});
       }
     }
   }
