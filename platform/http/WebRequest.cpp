@@ -97,18 +97,16 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
 std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const Form& fields) {
   std::shared_ptr<WebRequest> request(new WebRequest("POST", std::move(url)));
   internal::EnsureCurl();
-  CURL* escaper = curl_easy_init();
+  auto escaped = [](const std::string& text) {
+    char* e = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+    std::string out = e ? e : "";
+    curl_free(e);
+    return out;
+  };
   for (const auto& [key, value] : fields) {
     if (!request->postBody_.empty()) request->postBody_ += '&';
-    char* k = curl_easy_escape(escaper, key.data(), static_cast<int>(key.size()));
-    char* v = curl_easy_escape(escaper, value.data(), static_cast<int>(value.size()));
-    request->postBody_ += k;
-    request->postBody_ += '=';
-    request->postBody_ += v;
-    curl_free(k);
-    curl_free(v);
+    request->postBody_ += escaped(key) + "=" + escaped(value);
   }
-  curl_easy_cleanup(escaper);
   return request;
 }
 
@@ -136,6 +134,7 @@ void WebRequest::Send() {
 }
 
 void WebRequest::Abort() {
+  sent_ = true;  // an aborted request is never sent afterwards
   if (done_) return;
   std::shared_ptr<WebRequest> keep;
   if (transfer_) keep = Multi::instance().Remove(transfer_->easy);

@@ -122,6 +122,12 @@ TEST_F(WebRequestTest, AbortEndsARunningRequestAsFailed) {
   EXPECT_EQ(http::RunningRequests(), 0);
   request->Abort();  // once done, nothing more
   EXPECT_EQ(request->error(), "GET " + server.Url("/slow") + ": aborted");
+
+  auto never = WebRequest::Get(server.Url("/slow"));
+  never->Abort();
+  never->Send();
+  EXPECT_TRUE(never->IsDone());
+  EXPECT_EQ(http::RunningRequests(), 0) << "an aborted request is not sent later";
 }
 
 TEST_F(WebRequestTest, ARequestLetGoOfStillRuns) {
