@@ -77,7 +77,6 @@ class BeforeTransParentPass : public ScriptablePass {
  public:
   BeforeTransParentPass();
   void Excute(gfx::RenderContext& context, ContextStatus& status) override;
-  int layerMaskForTests() const { return layerMask; }
 
  private:
   int layerMask = 0;

@@ -1,0 +1,136 @@
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // counting operator new wraps malloc
+// The pipeline's own CPU time per camera per frame (from its begin-camera to its end-camera
+// event: status, globals, culling and the recording of every pass, without the queue's GL work at
+// submission), and the heap allocations of a steady frame, inside the cameras and in the whole
+// render call. Target for the cameras: no allocation.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Material.h"
+#include "platform/gfx/Mesh.h"
+#include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/Pipeline.h"
+#include "platform/gfx/RenderContext.h"
+#include "render/InstallPipeline.h"
+#include "render/KeywordIds.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+gfx::Material* Material(const char* shader, const gfx::Color& color, int queue) {
+  auto* m = gfx::Assets::Adopt(std::make_unique<gfx::Material>(gfx::Shader::Find(shader)));
+  m->SetColor("_BaseColor", color);
+  m->SetRenderQueue(queue);
+  return m;
+}
+
+void BuildScene(int objects) {
+  auto* cube = gfx::Assets::Adopt(gfx::primitives::Cube(1.0f));
+  const char* shaders[] = {"TQ/Scene/Lit", "TQ/Scene/Unlit", "TQ/Character/Toon"};
+  const int queues[] = {2000, 2450, 3000};
+  for (int i = 0; i < objects; ++i) {
+    auto* o = engine::SceneObject::Create("object");
+    o->transform().SetLocalPosition({(i % 10) - 4.5f, (i / 10 % 10) - 4.5f, 12.0f + i / 100});
+    auto* r = o->AddComponent<gfx::MeshRenderer>();
+    r->SetMesh(cube);
+    r->SetMaterial(Material(shaders[i % 3], {0.8f, 0.4f, 0.2f, 1.0f}, queues[i % 3]));
+  }
+  auto* main = engine::SceneObject::Create("Main Camera")->AddComponent<gfx::Camera>();
+  main->SetClearFlags(gfx::CameraClearFlags::SolidColor);
+  main->SetCullingMask(render::KeywordIds::Get().exceptUILayer);
+  auto* ui = engine::SceneObject::Create("UI Camera")->AddComponent<gfx::Camera>();
+  ui->SetDepth(1);
+  ui->SetClearFlags(gfx::CameraClearFlags::Depth);
+  ui->SetCullingMask(render::KeywordIds::Get().uiLayer);
+}
+
+void BM_PipelinePerCamera(benchmark::State& state) {
+  engine::EngineLog::SetConsole(false);
+  gfx::DeviceOptions options;
+  options.width = 320;
+  options.height = 180;
+  if (!gfx::Device::Start(options)) {
+    state.SkipWithError("no graphics device");
+    return;
+  }
+  engine::FrameLoop::ResetWorld();
+  std::string error;
+  if (!render::InstallPipeline(std::string(WRENHOLD_SOURCE_DIR) + "/content/render/pipeline.json",
+                               &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  BuildScene(static_cast<int>(state.range(0)));
+
+  Clock::time_point cameraStart;
+  long cameraNs = 0, cameraAllocs = 0, allocStart = 0, cameras = 0;
+  bool calibrating = false;
+  int begin = gfx::RenderPipelineManager::beginCameraRendering().Add(
+      [&](gfx::RenderContext&, gfx::Camera*) {
+        allocStart = g_allocations.load();
+        cameraStart = Clock::now();
+      });
+  int end = gfx::RenderPipelineManager::endCameraRendering().Add([&](gfx::RenderContext&,
+                                                                     gfx::Camera*) {
+    if (calibrating) return;
+    cameraNs +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - cameraStart).count();
+    cameraAllocs += g_allocations.load() - allocStart;
+    ++cameras;
+  });
+  // Raising the end event copies its listeners: that is the measurement's cost, not the
+  // pipeline's, and is taken off each camera's count.
+  calibrating = true;
+  const long beforeEvent = g_allocations.load();
+  gfx::RenderPipelineManager::endCameraRendering().Invoke(gfx::frameContext(), nullptr);
+  const long eventAllocs = g_allocations.load() - beforeEvent;
+  calibrating = false;
+  for (int i = 0; i < 5; ++i) gfx::RenderFrame();  // pools, variants and caches settle
+  cameraNs = cameraAllocs = cameras = 0;
+
+  long frameAllocs = 0;
+  for (auto _ : state) {
+    long before = g_allocations.load();
+    gfx::RenderFrame();
+    frameAllocs += g_allocations.load() - before;
+  }
+  gfx::RenderPipelineManager::beginCameraRendering().Remove(begin);
+  gfx::RenderPipelineManager::endCameraRendering().Remove(end);
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["pipeline_us/camera"] = cameras ? cameraNs / 1000.0 / cameras : 0.0;
+  state.counters["allocs/frame(cameras)"] = (cameraAllocs - eventAllocs * cameras) / frames;
+  state.counters["allocs/frame(render call)"] = frameAllocs / frames;
+  render::UninstallPipeline();
+  engine::FrameLoop::ResetWorld();
+}
+BENCHMARK(BM_PipelinePerCamera)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

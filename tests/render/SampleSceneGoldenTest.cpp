@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "RenderTestSupport.h"
+#include "SampleScene.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Pipeline.h"
+#include "platform/gfx/RenderSettings.h"
+#include "platform/gfx/Texture.h"
+#include "render/InstallPipeline.h"
+#include "render/TQPipelineEffectProfile.h"
+#include "render/TQRenderPipelineAsset.h"
+
+namespace {
+
+// The golden picture was rendered by this test on the headless software device. A pixel matches
+// when every channel is within kChannelTolerance of the golden one; the picture matches when no
+// more than kMismatchShare of its pixels do not. On failure the picture and a diff (mismatches in
+// red) are written next to the build for a look. WRENHOLD_UPDATE_GOLDEN=1 rewrites the golden.
+constexpr int kWidth = 160, kHeight = 90;
+constexpr int kChannelTolerance = 6;
+constexpr double kMismatchShare = 0.002;
+
+const std::string kGolden = std::string(WRENHOLD_FIXTURES) + "/render/sample_scene.png";
+const std::string kSettings = std::string(WRENHOLD_SOURCE_DIR) + "/content/render/pipeline.json";
+
+TEST(SampleScene, RendersThroughThePipelineLikeTheGolden) {
+  std::string error;
+  gfx::DeviceOptions options;
+  ASSERT_TRUE(gfx::Device::Start(options, &error)) << error;
+  gfx::Device::SetScreenSize(kWidth, kHeight);
+  engine::EngineLog::SetConsole(false);
+  engine::FrameLoop::ResetWorld();
+  gfx::RenderSettings::Reset();
+  ASSERT_TRUE(render::InstallPipeline(kSettings, &error)) << error;
+  ASSERT_TRUE(render::InstalledPipelineAsset()->effectSetting) << "the profile it names";
+
+  player::BuildSampleScene();
+  engine::FrameLoop::UseFixedStep(1.0 / 30.0);
+  engine::FrameLoop::SetRenderHook(gfx::RenderFrame);
+  engine::FrameLoop::RunFrames(3);
+  engine::FrameLoop::SetRenderHook(nullptr);
+  gfx::Image shot = gfx::Device::ReadScreen();
+  render::UninstallPipeline();
+  engine::FrameLoop::ResetWorld();
+  gfx::Device::SetScreenSize(64, 64);
+  engine::EngineLog::SetConsole(true);
+
+  if (const char* update = std::getenv("WRENHOLD_UPDATE_GOLDEN"); update && *update == '1') {
+    ASSERT_TRUE(gfx::SavePng(shot, kGolden, &error)) << error;
+    GTEST_SKIP() << "golden rewritten: " << kGolden;
+  }
+  gfx::Image golden;
+  ASSERT_TRUE(gfx::LoadPng(kGolden, &golden, &error)) << error;
+  ASSERT_EQ(golden.width, shot.width);
+  ASSERT_EQ(golden.height, shot.height);
+
+  gfx::Image diff(shot.width, shot.height);
+  int mismatches = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const std::uint8_t* a = shot.At(x, y);
+      const std::uint8_t* b = golden.At(x, y);
+      bool same = true;
+      for (int c = 0; c < 4; ++c) same = same && std::abs(a[c] - b[c]) <= kChannelTolerance;
+      std::uint8_t* d = diff.At(x, y);
+      d[0] = same ? a[0] / 3 : 255;
+      d[1] = same ? a[1] / 3 : 0;
+      d[2] = same ? a[2] / 3 : 0;
+      d[3] = 255;
+      mismatches += same ? 0 : 1;
+    }
+  const int allowed = static_cast<int>(kMismatchShare * shot.width * shot.height);
+  if (mismatches > allowed) {
+    const std::string out = std::string(WRENHOLD_BINARY_DIR) + "/sample_scene_";
+    gfx::SavePng(shot, out + "actual.png");
+    gfx::SavePng(diff, out + "diff.png");
+    ADD_FAILURE() << mismatches << " pixels differ from " << kGolden << " (" << allowed
+                  << " allowed); see " << out << "actual.png and " << out << "diff.png";
+  }
+}
+
+}  // namespace
