@@ -453,6 +453,7 @@ namespace {
 // Binds the texture's colour (or depth, for depth textures through a draw) for reading.
 bool BindForRead(RenderTexture* rt) {
   if (!rt->Create()) return false;
+  rt->Resolve();
   Attachment color{rt->glTexture(), false, false};
   GLuint fbo = FramebufferFor(color, {});
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);

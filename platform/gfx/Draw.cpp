@@ -75,7 +75,10 @@ ResolvedState Resolve(const RenderState& rs, const Material* m, const Shader* s)
 
 GLuint TextureName(Texture* t) {
   if (!t) return 0;
-  if (auto* rt = dynamic_cast<RenderTexture*>(t)) rt->Create();
+  if (auto* rt = dynamic_cast<RenderTexture*>(t)) {
+    rt->Create();
+    rt->Resolve();
+  }
   return t->glTexture();
 }
 

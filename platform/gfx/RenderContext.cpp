@@ -203,15 +203,17 @@ namespace {
 detail::Attachment ColorOf(RenderTexture* t, bool screen) {
   if (screen) return {gl::screen().color, false, false};
   if (!t || t->isDepthTexture() || !t->Create()) return {};
+  if (t->glMultisample()) return {t->glMultisample(), true, false};
   return {t->glTexture(), false, false};
 }
 detail::Attachment DepthOf(RenderTexture* t, bool screen) {
   if (screen) return {gl::screen().depth, true, true};
   if (!t || !t->Create()) return {};
-  if (t->isDepthTexture())
-    return {
-        t->glTexture(), false,
-        t->glDepthIsStencil() || (t->format() == RenderTextureFormat::Depth && t->depth() != 16)};
+  if (t->isDepthTexture()) {
+    const bool stencil = gl::Describe(t->format(), t->depth()).stencil;
+    if (t->glMultisample()) return {t->glMultisample(), true, stencil};
+    return {t->glTexture(), false, stencil};
+  }
   if (t->glDepth()) return {t->glDepth(), true, t->glDepthIsStencil()};
   return {};
 }
@@ -239,6 +241,8 @@ void ContextQueue::BindTargets(const RecordedCommand& c) {
   auto& dev = detail::DeviceState::Get();
   dev.BindTarget(t);
   exec.target = t;
+  for (RenderTexture* drawn : {colorScreen ? nullptr : colorTex, depthScreen ? nullptr : depthTex})
+    if (drawn) drawn->MarkDrawn();
   exec.targetIsCamera = c.a.kind == RenderTargetIdentifier::Kind::CameraTarget;
   Camera* cam = exec.camera.get();
   if (exec.targetIsCamera && cam) {

@@ -206,7 +206,7 @@ RenderTexture::RenderTexture(const RenderTextureDescriptor& desc, std::string na
   height_ = std::max(1, desc.height);
   desc_.width = width_;
   desc_.height = height_;
-  desc_.msaaSamples = 1;  // drawn single-sampled (see the report on multisampling)
+  desc_.msaaSamples = std::max(1, desc.msaaSamples);
   if (isDepthTexture()) filter_ = FilterMode::Point;
   wrap_ = TextureWrapMode::Clamp;
 }
@@ -233,14 +233,28 @@ bool RenderTexture::Create() {
   glBindTexture(GL_TEXTURE_2D, glTexture_);
   glTexStorage2D(GL_TEXTURE_2D, 1, info.internalFormat, width_, height_);
   gpuBytes_ = static_cast<std::size_t>(width_) * height_ * info.bytesPerPixel;
+  samples_ = 1;
+  if (desc_.msaaSamples > 1) {
+    GLint most = 0;
+    glGetInternalformativ(GL_RENDERBUFFER, info.internalFormat, GL_SAMPLES, 1, &most);
+    samples_ = std::max(1, std::min(desc_.msaaSamples, static_cast<int>(most)));
+  }
+  if (samples_ > 1) {
+    // Drawn into a multisampled buffer, resolved into the texture when it is read.
+    glGenRenderbuffers(1, &glMultisample_);
+    glBindRenderbuffer(GL_RENDERBUFFER, glMultisample_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, info.internalFormat, width_,
+                                     height_);
+    gpuBytes_ += static_cast<std::size_t>(width_) * height_ * info.bytesPerPixel * samples_;
+  }
   if (!info.depth && desc_.depthBufferBits > 0) {
     depthStencil_ = desc_.depthBufferBits >= 24;
     glGenRenderbuffers(1, &glDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, glDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER,
-                          depthStencil_ ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, width_,
-                          height_);
-    gpuBytes_ += static_cast<std::size_t>(width_) * height_ * (depthStencil_ ? 4 : 2);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0,
+                                     depthStencil_ ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16,
+                                     width_, height_);
+    gpuBytes_ += static_cast<std::size_t>(width_) * height_ * (depthStencil_ ? 4 : 2) * samples_;
   }
   if (GLenum e = gl::TakeError()) {
     engine::EngineLog::Error("RenderTexture " + name() + ": " + gl::ErrorName(e));
@@ -253,12 +267,36 @@ bool RenderTexture::Create() {
 }
 
 void RenderTexture::Release() {
-  if (glDepth_ && Device::started()) {
-    gl::ForgetAttachment(glDepth_);
-    glDeleteRenderbuffers(1, &glDepth_);
+  for (unsigned* rb : {&glDepth_, &glMultisample_}) {
+    if (*rb && Device::started()) {
+      gl::ForgetAttachment(*rb);
+      glDeleteRenderbuffers(1, rb);
+    }
+    *rb = 0;
   }
-  glDepth_ = 0;
+  samples_ = 1;
+  unresolved_ = false;
   DeleteGL();
+}
+
+void RenderTexture::Resolve() {
+  if (!unresolved_ || !glMultisample_ || !glTexture_) return;
+  unresolved_ = false;
+  const bool depth = isDepthTexture();
+  const bool stencil = depth && gl::Describe(desc_.colorFormat, desc_.depthBufferBits).stencil;
+  detail::Attachment ms{glMultisample_, true, stencil}, tex{glTexture_, false, stencil};
+  GLuint from = depth ? detail::FramebufferFor({}, ms) : detail::FramebufferFor(ms, {});
+  GLuint to = depth ? detail::FramebufferFor({}, tex) : detail::FramebufferFor(tex, {});
+  auto& dev = detail::DeviceState::Get();
+  dev.Scissor(false, 0, 0, 0, 0);  // blits are clipped by the scissor
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+  GLbitfield bits =
+      depth ? GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0) : GL_COLOR_BUFFER_BIT;
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, bits, GL_NEAREST);
+  dev.InvalidateFramebuffer();
+  // Drawing goes on where it was bound.
+  if (dev.target().color.name || dev.target().depth.name) dev.BindTarget(dev.target());
 }
 
 void RenderTexture::SetShadowSamplingMode(ShadowSamplingMode mode) {
@@ -309,7 +347,7 @@ RenderTexture* TemporaryPool::Get(const RenderTextureDescriptor& desc, FilterMod
   RenderTextureDescriptor want = desc;
   want.width = std::max(1, want.width);
   want.height = std::max(1, want.height);
-  want.msaaSamples = 1;
+  want.msaaSamples = std::max(1, want.msaaSamples);
   std::unique_ptr<RenderTexture> tex;
   for (auto it = p.idle.begin(); it != p.idle.end(); ++it)
     if (it->texture->descriptor() == want) {

@@ -143,14 +143,27 @@ class RenderTexture : public Texture {
   // the screen); read back with Device::ReadPixels.
   static RenderTexture* active();
 
+  // Samples drawn with: the descriptor's count, limited by what the format allows (1 until
+  // created).
+  int samples() const { return samples_; }
+
   // Internal.
   unsigned glDepth() const { return glDepth_; }  // depth renderbuffer of a colour target
   bool glDepthIsStencil() const { return depthStencil_; }
+  // The multisampled buffer drawn into (colour, or depth for depth textures); 0 when single.
+  unsigned glMultisample() const { return glMultisample_; }
+  // A multisampled texture was drawn into; Resolve copies the samples into the texture before
+  // it is sampled or read.
+  void MarkDrawn() { unresolved_ = samples_ > 1; }
+  void Resolve();
 
  private:
   friend class TemporaryPool;
   RenderTextureDescriptor desc_;
   unsigned glDepth_ = 0;
+  unsigned glMultisample_ = 0;
+  int samples_ = 1;
+  bool unresolved_ = false;
   bool depthStencil_ = false;
   ShadowSamplingMode shadowMode_ = ShadowSamplingMode::None;
   bool temporary_ = false;

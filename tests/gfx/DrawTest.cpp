@@ -354,3 +354,56 @@ TEST_F(DrawTest, ScreenPointsAndRaysInvertTheProjection) {
 
 }  // namespace
 }  // namespace gfxtest
+
+namespace gfxtest {
+namespace {
+
+TEST_F(DrawTest, MultisampledTargetsResolveSmoothEdgesAndDepth) {
+  const glm::mat4 proj = glm::perspective(glm::radians(60.0f), 1.0f, 0.5f, 100.0f);
+  const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1));
+  // A quad turned 30 degrees about the view axis: its edges cross pixels at an angle.
+  const glm::mat4 model = glm::translate(glm::mat4(1.0f), {0, 0, 5}) *
+                          glm::rotate(glm::mat4(1.0f), glm::radians(30.0f), glm::vec3(0, 0, 1)) *
+                          glm::scale(glm::mat4(1.0f), glm::vec3(3.0f));
+  Material* white = ColorMaterial({1, 1, 1, 1});
+  auto copyDepth = std::make_unique<Material>(Shader::Find("TQ/Standard/CopyDepth"));
+  struct Case {
+    int samples;
+    bool partialEdges;
+  } cases[] = {{1, false}, {4, true}};
+  for (const Case& c : cases) {
+    RenderTextureDescriptor desc(kSize, kSize, RenderTextureFormat::ARGB32);
+    desc.msaaSamples = c.samples;
+    RenderTexture color(desc, "color");
+    desc.colorFormat = RenderTextureFormat::Depth;
+    desc.depthBufferBits = 24;
+    RenderTexture depth(desc, "depth");
+    RenderTexture depthCopy(RenderTextureDescriptor(kSize, kSize, RenderTextureFormat::RFloat),
+                            "depth copy");
+    CommandBuffer cmd("msaa");
+    cmd.SetRenderTarget(&color, &depth);
+    cmd.ClearRenderTarget(true, true, Color(0, 0, 0, 1));
+    cmd.SetViewProjectionMatrices(view, proj);
+    cmd.DrawMesh(QuadMesh(), model, white);
+    cmd.SetGlobalTexture(PropertyToID("_BlitTex"), &depth);
+    cmd.Blit(&depth, &depthCopy, copyDepth.get(), 0);
+    frameContext().ExecuteCommandBuffer(cmd);
+    frameContext().Submit();
+    EXPECT_EQ(color.samples(), c.samples);
+    Image img = Device::ReadPixels(&color);
+    int partial = 0;
+    for (int i = 0; i < kSize * kSize; ++i) {
+      int r = img.rgba[i * 4];
+      if (r > 0 && r < 255) ++partial;
+    }
+    EXPECT_EQ(partial > 0, c.partialEdges) << c.samples << " samples, " << partial << " partial";
+    EXPECT_EQ(At(img, 32, 32), glm::ivec4(255)) << "resolved centre";
+    glm::vec4 clip = proj * view * glm::vec4(0, 0, 5, 1);
+    EXPECT_NEAR(Device::ReadPixelsFloat(&depthCopy).At(32, 32)[0], clip.z / clip.w * 0.5f + 0.5f,
+                1e-5f)
+        << c.samples << " samples: depth";
+  }
+}
+
+}  // namespace
+}  // namespace gfxtest
