@@ -16,8 +16,13 @@
 namespace gfx {
 namespace {
 
+// Looked up by string_view without building a string (no allocation per look-up).
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 struct Names {
-  std::unordered_map<std::string, int> ids;
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
   std::vector<std::string> names{""};
 };
 Names& names() {
@@ -29,7 +34,7 @@ Names& names() {
 
 int PropertyToID(std::string_view name) {
   auto& n = names();
-  auto it = n.ids.find(std::string(name));
+  auto it = n.ids.find(name);
   if (it != n.ids.end()) return it->second;
   int id = static_cast<int>(n.names.size());
   n.names.emplace_back(name);

@@ -6,6 +6,9 @@ Property _BaseColor color 1 1 1 1
 Property _BaseMap texture white
 Property _Smoothness float 0.5
 Property _Cull float 2
+// Until a main light is uploaded the surface shows its ambient term only.
+Property _MainLightPosition vector 0 1 0 0
+Property _MainLightColor color 0 0 0 1
 Pass "ForwardLit"
   Tags LightMode=ForwardLit
   Cull [_Cull]
