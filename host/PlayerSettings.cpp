@@ -1,0 +1,45 @@
+#include "host/PlayerSettings.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace host {
+
+PlayerSettings& PlayerSettings::Get() {
+  static PlayerSettings settings;
+  return settings;
+}
+
+bool PlayerSettings::LoadFile(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "player settings: cannot read '" + path + "'";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+  if (!j.is_object()) {
+    error = "player settings: '" + path + "' is not a JSON object";
+    return false;
+  }
+  PlayerSettings s = Get();
+  auto str = [&](const char* key, std::string& out) {
+    if (auto it = j.find(key); it != j.end() && it->is_string()) out = it->get<std::string>();
+  };
+  str("entryListHost", s.entryListHost);
+  str("configHost", s.configHost);
+  str("localNetworkHost", s.localNetworkHost);
+  str("resourceHost", s.resourceHost);
+  str("modulePublicKey", s.modulePublicKey);
+  str("extraCaFile", s.extraCaFile);
+  str("logHost", s.logHost);
+  str("screenshotDir", s.screenshotDir);
+  if (auto it = j.find("autoClick"); it != j.end() && it->is_boolean())
+    s.autoClick = it->get<bool>();
+  Get() = std::move(s);
+  return true;
+}
+
+}  // namespace host

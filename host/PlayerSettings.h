@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// Per-build settings of the player: the servers it talks to and the key its code modules are
+// checked against. Read once at start-up from a JSON file or set by the player and by tests.
+struct PlayerSettings {
+  std::string entryListHost;     // HTTPS base of "/serverlist/entry_list_{0}.txt"
+  std::string configHost;        // base of "vnbtapi?action=clientpzdata&platformid={0}"
+  std::string localNetworkHost;  // base of "entry_list.txt" and "PXRWVersion.txt" (entry id 0)
+  std::string resourceHost;      // fallback resource base when the configuration gives none
+  std::string modulePublicKey;   // base64 of the 32-byte Ed25519 key code modules are signed for
+  std::string extraCaFile;       // PEM of an extra trusted CA (tests and the demo); may be empty
+  std::string logHost;           // base of the error-log and update-report uploads
+  bool autoClick = false;        // demo: press the chooser's first entry and the dialog's OK
+  std::string screenshotDir;     // demo: where each start-up screen is saved as PNG
+
+  static PlayerSettings& Get();
+  // Reads a JSON object with the field names above; unknown keys are ignored. False (and the
+  // error naming the file) when the file cannot be read or parsed; the settings then stay as
+  // they were.
+  static bool LoadFile(const std::string& path, std::string& error);
+};
+
+}  // namespace host
