@@ -1,5 +1,6 @@
 #include "render/ProfilingScope.h"
 
+#include "platform/engine/SceneObject.h"
 #include "platform/gfx/Trace.h"
 #include "render/ScriptableRender.h"
 
@@ -12,6 +13,11 @@ ProfilingScope::ProfilingScope(ScriptableRender* renderer, std::string_view name
   renderer_->CommitCommandBuffer(*renderer_->commandBuffer, true);
   open_ = true;
 }
+
+ProfilingScope::ProfilingScope(ScriptableRender* renderer, const gfx::Camera* camera)
+    : ProfilingScope(renderer, camera && camera->sceneObject()
+                                   ? std::string_view(camera->sceneObject()->name())
+                                   : std::string_view()) {}
 
 void ProfilingScope::Dispose() {
   if (!open_) return;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/gfx/Camera.h"
+
 namespace render {
 
 class ScriptableRender;
@@ -11,6 +13,8 @@ class ScriptableRender;
 class ProfilingScope {
  public:
   ProfilingScope(ScriptableRender* renderer, std::string_view name);
+  // Named after the camera's scene object.
+  ProfilingScope(ScriptableRender* renderer, const gfx::Camera* camera);
   ~ProfilingScope() { Dispose(); }
   ProfilingScope(const ProfilingScope&) = delete;
   ProfilingScope& operator=(const ProfilingScope&) = delete;

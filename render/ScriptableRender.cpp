@@ -366,7 +366,7 @@ void ScriptableRender::EndScreenFrame() {
   const TQRenderPipelineAsset* asset = TQRenderPipeline::asset;
   const bool lut = asset && asset->HasColorCorrectionForUIAndScene;
   CoreUtils::SetKeyword(*commandBuffer, KeywordStrings::_UISCENE_LUT_ENABLE, lut);
-  if (lut)
+  if (lut && gfx::Alive(asset->UiAndSceneLUT.get()))
     commandBuffer->SetGlobalTexture(KeywordIds::Get()._UISceneLutTexId,
                                     gfx::RenderTargetIdentifier(asset->UiAndSceneLUT.get()));
   commandBuffer->SetGlobalTexture(KeywordIds::Get().blitTexId, colorTargetIds[0]);

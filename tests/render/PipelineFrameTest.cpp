@@ -13,6 +13,7 @@
 #include "platform/gfx/Pipeline.h"
 #include "platform/gfx/RenderSettings.h"
 #include "platform/gfx/Shader.h"
+#include "render/CameraPostProcess.h"
 #include "render/CoreUtils.h"
 #include "render/KeywordIds.h"
 #include "render/KeywordStrings.h"
@@ -469,6 +470,162 @@ TEST(KeywordIds, MissingLayerIsBit31NeverANegativeShift) {
   EXPECT_EQ(KeywordIds::Get().exceptUILayer, ~KeywordIds::Get().uiLayer);
   if (engine::LayerNames::NameToLayer("HUD") < 0) {
     EXPECT_EQ(KeywordIds::Get().hudLayer, static_cast<int>(0x80000000u));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using rendertest::PipelineTest;
+
+TEST_F(PipelineFrame, ANameWithoutAFactoryIsSkippedWithOneLine) {
+  rendertest::ScopedPass missing("DrawOutlinePass", nullptr);
+  ResetAsset();
+  rendertest::LogCapture log;
+  gfx::Camera* c = AddCamera("c", 0, CameraClearFlags::SolidColor, KeywordIds::Get().exceptUILayer);
+  Render({c});
+  Render({c});
+  EXPECT_EQ(log.Count("Render pass \"DrawOutlinePass\" is not available"), 1) << log.Dump();
+  auto script = PassScript();
+  EXPECT_EQ(std::count(script.begin(), script.end(), "DrawOutlinePass"), 0);
+  EXPECT_EQ(std::count(script.begin(), script.end(), "DrawSkyboxPass"), 2) << "the list goes on";
+}
+
+// What the passes of a camera see in its status.
+struct StatusCase {
+  const char* name;
+  std::function<void(PipelineTest&, gfx::Camera* second, render::TQRenderPipelineAsset&)> setup;
+  std::function<void(const render::ContextStatus&)> check;
+  friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CameraStatus : public PipelineTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(CameraStatus, IsBuiltFromCameraAndAsset) {
+  std::vector<render::ContextStatus> seen;
+  rendertest::ScopedPass probe(
+      "SSAOPass", rendertest::MakeLambda([&seen](rendertest::LambdaPass&,
+                                                 render::ContextStatus& s) { seen.push_back(s); }));
+  ResetAsset();
+  gfx::Camera* first = AddCamera("first", 0, CameraClearFlags::SolidColor);
+  gfx::Camera* second = AddCamera("second", 1, CameraClearFlags::Depth);
+  GetParam().setup(*this, second, asset());
+  Render({first, second});
+  ASSERT_EQ(seen.size(), 2u);
+  GetParam().check(seen[1]);
+}
+
+std::vector<StatusCase> StatusCases() {
+  using S = render::ContextStatus;
+  auto none = [](PipelineTest&, gfx::Camera*, auto&) {};
+  return {
+      {"a later camera clearing depth only is not base", none,
+       [](const S& s) {
+         EXPECT_FALSE(s.isBaseCamera);
+         EXPECT_TRUE(s.rendering3DScene);
+         EXPECT_TRUE(s.renderingUI);
+         EXPECT_TRUE(s.useBuildinCameraTarget);
+         EXPECT_FALSE(s.differentRTForUI);
+         EXPECT_EQ(s.effectSetting, nullptr) << "no profile anywhere";
+         EXPECT_EQ(s.targetDescriptor.width, 64);
+         EXPECT_EQ(s.targetDescriptor.depthBufferBits, 0);
+         EXPECT_EQ(s.targetDescriptor.msaaSamples, 1);
+         EXPECT_EQ(s.pixelRect.width, 64.0f);
+       }},
+      {"clearing to a colour makes it base",
+       [](PipelineTest&, gfx::Camera* c, auto&) { c->SetClearFlags(CameraClearFlags::SolidColor); },
+       [](const S& s) { EXPECT_TRUE(s.isBaseCamera); }},
+      {"render scale below 1 with full-size UI",
+       [](PipelineTest&, gfx::Camera*, auto& a) { a.renderScale = 0.5f; },
+       [](const S& s) {
+         EXPECT_TRUE(s.differentRTForUI);
+         EXPECT_EQ(s.targetDescriptor.width, 32);
+         EXPECT_EQ(s.pixelRect.width, 64.0f) << "unscaled";
+       }},
+      {"render scale without the UI switch",
+       [](PipelineTest&, gfx::Camera*, auto& a) {
+         a.renderScale = 0.3f;
+         a.renderScaleWithOutUI = false;
+       },
+       [](const S& s) {
+         EXPECT_FALSE(s.differentRTForUI);
+         EXPECT_EQ(s.targetDescriptor.width, 19) << "64 x 0.3 truncated";
+       }},
+      {"colour correction keeps every camera off the built-in target",
+       [](PipelineTest&, gfx::Camera*, auto& a) { a.HasColorCorrectionForUIAndScene = true; },
+       [](const S& s) { EXPECT_FALSE(s.useBuildinCameraTarget); }},
+      {"no post effect keeps it off too",
+       [](PipelineTest&, gfx::Camera*, auto& a) { a.noPostEffect = true; },
+       [](const S& s) { EXPECT_FALSE(s.useBuildinCameraTarget); }},
+      {"msaa sets the sample count",
+       [](PipelineTest&, gfx::Camera*, auto& a) { a.msaaQuality = render::MsaaQuality::_4x; },
+       [](const S& s) { EXPECT_EQ(s.targetDescriptor.msaaSamples, 4); }},
+      {"the asset's profile by default",
+       [](PipelineTest& t, gfx::Camera*, auto& a) {
+         a.effectSetting = t.OwnProfile("asset profile");
+       },
+       [](const S& s) {
+         ASSERT_NE(s.effectSetting, nullptr);
+         EXPECT_EQ(s.effectSetting->name(), "asset profile");
+       }},
+      {"the camera's own profile wins",
+       [](PipelineTest& t, gfx::Camera* c, auto& a) {
+         a.effectSetting = t.OwnProfile("asset profile");
+         c->sceneObject()->AddComponent<render::CameraPostProcess>()->profile = t.OwnProfile("own");
+       },
+       [](const S& s) {
+         ASSERT_NE(s.effectSetting, nullptr);
+         EXPECT_EQ(s.effectSetting->name(), "own");
+       }},
+      {"a component without a profile falls back to the asset's",
+       [](PipelineTest& t, gfx::Camera* c, auto& a) {
+         a.effectSetting = t.OwnProfile("asset profile");
+         c->sceneObject()->AddComponent<render::CameraPostProcess>();
+       },
+       [](const S& s) {
+         ASSERT_NE(s.effectSetting, nullptr);
+         EXPECT_EQ(s.effectSetting->name(), "asset profile");
+       }},
+      {"a destroyed profile counts as none",
+       [](PipelineTest& t, gfx::Camera* c, auto&) {
+         auto* own = t.OwnProfile("own");
+         c->sceneObject()->AddComponent<render::CameraPostProcess>()->profile = own;
+         engine::Object::Destroy(own);
+       },
+       [](const S& s) { EXPECT_EQ(s.effectSetting, nullptr); }},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CameraStatus, ::testing::ValuesIn(StatusCases()));
+
+TEST_F(PipelineFrame, FullSizeUITargetOnlyWithAReducedScale) {
+  for (bool reduced : {false, true}) {
+    asset().renderScale = reduced ? 0.5f : 1.0f;
+    std::vector<int> before, after;
+    rendertest::ScopedPass uber("UberPass", rendertest::MakeLambda([&](rendertest::LambdaPass& p,
+                                                                       render::ContextStatus& s) {
+                                  before.push_back(p.owner()->colorTarget().id());
+                                  after.push_back(p.owner()->GetUberToUIRT(s).id());
+                                }));
+    gfx::RenderPipelineManager::DisposePipeline();
+    gfx::Trace::Clear();
+    gfx::Camera* c = AddCamera("c", 0, CameraClearFlags::SolidColor);
+    Render({c});
+    ASSERT_EQ(after.size(), 1u);
+    auto gets = Events(gfx::TraceKind::GetTemporary);
+    auto sizes = Events(gfx::TraceKind::GetTemporary, false);
+    auto ui = std::find(gets.begin(), gets.end(), "_UITarget");
+    if (reduced) {
+      EXPECT_EQ(after[0], KeywordIds::Get()._UITarget);
+      ASSERT_NE(ui, gets.end());
+      EXPECT_EQ(sizes[ui - gets.begin()].rfind("64x64", 0), 0u) << sizes[ui - gets.begin()];
+    } else {
+      EXPECT_EQ(after[0], before[0]) << "nothing changes";
+      EXPECT_EQ(ui, gets.end());
+    }
+    EXPECT_EQ(gfx::TemporaryPool::stats().live, 0);
+    c->sceneObject()->SetActive(false);
   }
 }
 

@@ -85,6 +85,12 @@ gfx::MeshRenderer* PipelineTest::AddQuad(const std::string& name, gfx::Material*
   return r;
 }
 
+render::TQPipelineEffectProfile* PipelineTest::OwnProfile(const std::string& name) {
+  auto profile = std::make_unique<render::TQPipelineEffectProfile>();
+  profile->SetName(name);
+  return Own(std::move(profile));
+}
+
 gfx::Material* PipelineTest::Unlit(const gfx::Color& color, int queue, bool blend) {
   auto m = std::make_unique<gfx::Material>(gfx::Shader::Find("TQ/Scene/Unlit"));
   m->SetColor("_BaseColor", color);

@@ -13,6 +13,7 @@
 #include "platform/gfx/Mesh.h"
 #include "platform/gfx/MeshRenderer.h"
 #include "platform/gfx/Trace.h"
+#include "render/TQPipelineEffectProfile.h"
 #include "render/TQRenderPipelineAsset.h"
 
 namespace rendertest {
@@ -24,6 +25,8 @@ class PipelineTest : public ::testing::Test {
   static constexpr int kScreen = 64;
   // The trace as "camera NAME" and the names of the passes that ran, in order.
   static std::vector<std::string> PassScript();
+  // A profile that lives until the test ends (or is destroyed by it).
+  render::TQPipelineEffectProfile* OwnProfile(const std::string& name);
 
  protected:
   void SetUp() override;
