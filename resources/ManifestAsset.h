@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/packages/Formats.h"
+#include "resources/Loadable.h"
+
+namespace resources {
+
+class Download;
+
+// The server's version information: its "Version.json", the entry for
+// Versions::ServerResVersion, and the catalogue that entry names (fetched into the temporary
+// folder and checked against its MD5 name, unless a copy with that MD5 is already at hand).
+class ManifestAsset : public Loadable {
+ public:
+  packages::VersionFile versionFile;  // as the server sent it
+  std::string version;                // the version loaded (ServerResVersion at the start)
+  std::string catalogueName;          // "ResourceList_<md5>.json"
+  std::shared_ptr<const packages::Catalogue> catalogue;
+
+  // A new server-side load with one reference, queued for the ticker.
+  static std::shared_ptr<ManifestAsset> LoadServer();
+
+  // Makes the loaded version the local one when it differs from it: the catalogue goes into the
+  // download folder first, the version file naming it second, each written whole and renamed
+  // into place, so an interruption leaves the old pair or the new one. False (and a log line)
+  // when nothing could be made local.
+  bool Override();
+
+  // The version file and catalogue of a folder; false with the reason when either is missing,
+  // unreadable or the catalogue's bytes do not give its MD5 name.
+  static bool ReadFolder(const std::string& folder, packages::VersionFile* version,
+                         std::shared_ptr<const packages::Catalogue>* catalogue, std::string* error);
+
+ protected:
+  void OnLoad() override;
+  void OnUpdate() override;
+  void OnUnload() override;
+
+ private:
+  void OnVersionFile();
+  void OnCatalogue(const std::string& path);
+  std::shared_ptr<Download> download_;
+  std::string catalogueText_;
+};
+
+}  // namespace resources
