@@ -13,7 +13,7 @@ bool ParseInt(const std::string& s, int& out) {
 std::string Usage() {
   return "usage: wrenhold [--headless | --window] [--size WxH] [--frames N] [--screenshot "
          "out.png]\n"
-         "                [--out DIR] [--data DIR] [--sample-scene]\n";
+         "                [--out DIR] [--data DIR] [--pipeline settings.json] [--sample-scene]\n";
 }
 
 std::optional<PlayerOptions> ParseOptions(const std::vector<std::string>& args,
@@ -54,6 +54,8 @@ std::optional<PlayerOptions> ParseOptions(const std::vector<std::string>& args,
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--out") {
       if (!value(o.outDir)) return std::nullopt;
+    } else if (a == "--pipeline") {
+      if (!value(o.pipeline)) return std::nullopt;
     } else if (a == "--data") {
       if (!value(o.dataDir)) return std::nullopt;
     } else {

@@ -14,7 +14,8 @@ struct PlayerOptions {
   std::string screenshot;               // PNG of the last frame
   std::string outDir = "wrenhold-out";  // persistent, cache and saved pictures
   std::string dataDir;                  // read-only data folder (built-in packages)
-  bool sampleScene = false;             // render the sample scene instead of the start-up
+  std::string pipeline;      // render pipeline settings (JSON); default: the built-in content
+  bool sampleScene = false;  // render the sample scene instead of the start-up
 };
 
 // Parses the command line; on a bad option returns nothing and fills `error`.

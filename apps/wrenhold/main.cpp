@@ -11,6 +11,7 @@
 #include "platform/engine/Time.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Pipeline.h"
+#include "render/InstallPipeline.h"
 
 namespace {
 using engine::EngineLog;
@@ -49,6 +50,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::FrameLoop::SetRenderHook(gfx::RenderFrame);
+  // Without the pipeline's settings the engine's small built-in renderer draws.
+  std::string pipeline = options->pipeline.empty()
+                             ? std::string(WRENHOLD_SOURCE_DIR) + "/content/render/pipeline.json"
+                             : options->pipeline;
+  if (!render::InstallPipeline(pipeline, &error)) EngineLog::Error("wrenhold: " + error);
 
   if (options->sampleScene) {
     engine::SceneManager::RegisterScene("SampleScene", [] { player::BuildSampleScene(); });
