@@ -11,6 +11,7 @@
 #include "resources/DownloadVersions.h"
 #include "resources/Files.h"
 #include "resources/GetDownloadSize.h"
+#include "resources/InstantiateObject.h"
 #include "resources/JsonText.h"
 #include "resources/Loadable.h"
 #include "resources/ManifestAsset.h"
@@ -218,6 +219,7 @@ std::shared_ptr<Operation> Versions::LoadPackTableAsync() {
 void Versions::Reset() {
   Download::ClearAll();
   Operation::ClearAll();
+  InstantiateObject::AllObjects().clear();
   Loadable::UnloadAll();
   ResUrl.clear();
   DownloadUrl.clear();
