@@ -2,22 +2,22 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <array>
+#include <cctype>
 #include <cerrno>
 #include <optional>
 #include <utility>
 
 #include "platform/engine/EngineLog.h"
+#include "platform/packages/Crypto.h"
 
 namespace modules {
 namespace {
 
 struct LoaderState {
-  std::optional<std::array<std::uint8_t, ModuleLoader::kPublicKeySize>> publicKey;
+  std::optional<std::string> publicKey;  // base64, checked to hold 32 bytes
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> images;
   std::vector<std::pair<std::string, std::weak_ptr<Module>>> modules;
 };
@@ -37,26 +37,6 @@ std::shared_ptr<Module> Refuse(std::string* error, const std::string& name,
   engine::EngineLog::Error(text);
   if (error) *error = std::move(text);
   return nullptr;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool VerifyEd25519(std::span<const std::uint8_t> key, std::span<const std::uint8_t> signature,
-                   std::span<const std::uint8_t> message) {
-  EVP_PKEY* pkey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size());
-  if (!pkey) return false;
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, pkey) == 1 &&
-            EVP_DigestVerify(ctx, signature.data(), signature.size(), message.data(),
-                             message.size()) == 1;
-  EVP_MD_CTX_free(ctx);
-  EVP_PKEY_free(pkey);
-  return ok;
 }
 
 // Writes the bytes to an in-memory file and seals it against any change; -1 on failure.
@@ -146,22 +126,21 @@ Module::~Module() {
   close(fd_);
 }
 
-bool ModuleLoader::SetPublicKey(std::string_view hex, std::string* error) {
+bool ModuleLoader::SetPublicKey(std::string_view base64, std::string* error) {
   State().publicKey.reset();
-  auto fail = [&](const char* why) {
-    std::string text = std::string("module public key: ") + why;
+  // A key read from a file comes with its line end.
+  while (!base64.empty() && std::isspace(static_cast<unsigned char>(base64.back())))
+    base64.remove_suffix(1);
+  while (!base64.empty() && std::isspace(static_cast<unsigned char>(base64.front())))
+    base64.remove_prefix(1);
+  std::vector<std::uint8_t> raw;
+  if (!packages::Base64Decode(base64, raw) || raw.size() != 32) {
+    std::string text = "module public key: want the base64 of 32 bytes";
     engine::EngineLog::Error(text);
-    if (error) *error = text;
+    if (error) *error = std::move(text);
     return false;
-  };
-  if (hex.size() != 2 * kPublicKeySize) return fail("want 64 hex digits");
-  std::array<std::uint8_t, kPublicKeySize> key{};
-  for (std::size_t i = 0; i < kPublicKeySize; ++i) {
-    int hi = HexDigit(hex[2 * i]), lo = HexDigit(hex[2 * i + 1]);
-    if (hi < 0 || lo < 0) return fail("not a hex text");
-    key[i] = static_cast<std::uint8_t>(hi * 16 + lo);
   }
-  State().publicKey = key;
+  State().publicKey = std::string(base64);
   return true;
 }
 
@@ -175,20 +154,15 @@ bool ModuleLoader::hasPublicKey() {
 
 std::shared_ptr<Module> ModuleLoader::LoadModule(const std::string& name,
                                                  std::span<const std::uint8_t> bytes,
-                                                 std::string* error) {
+                                                 std::string_view signature, std::string* error) {
   LoaderState& state = State();
   if (!state.publicKey) return Refuse(error, name, "refused: no module public key is set");
-  const std::size_t tail = kSignatureSize + kTrailerMagic.size();
-  if (bytes.size() <= tail || std::memcmp(bytes.data() + bytes.size() - kTrailerMagic.size(),
-                                          kTrailerMagic.data(), kTrailerMagic.size()) != 0)
-    return Refuse(error, name, "refused: not signed");
-  auto code = bytes.first(bytes.size() - tail);
-  auto signature = bytes.subspan(code.size(), kSignatureSize);
-  if (!VerifyEd25519(*state.publicKey, signature, code))
+  if (signature.empty()) return Refuse(error, name, "refused: not signed");
+  if (!packages::VerifySignature(bytes, signature, *state.publicKey))
     return Refuse(error, name, "refused: the signature does not verify");
 
   std::string why;
-  int fd = SealedMemoryFile(name, code, why);
+  int fd = SealedMemoryFile(name, bytes, why);
   if (fd < 0) return Refuse(error, name, why);
   void* handle = dlopen(FdPath(fd).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {

@@ -69,25 +69,24 @@ class Module {
   std::vector<Type> types_;
 };
 
-// Loads code modules from bytes. A module's bytes are a shared object followed by its Ed25519
-// signature and a trailer (see README.md); only a module whose signature verifies against the
-// player's public key is loaded. Main thread only.
+// Loads code modules from bytes. A module's bytes are a shared object as the packer wrote it;
+// its Ed25519 signature comes beside them (the package manifest's `signature` of the asset, see
+// README.md). Only a module whose signature verifies against the player's public key is loaded.
+// Main thread only.
 class ModuleLoader {
  public:
-  static constexpr std::size_t kPublicKeySize = 32;
-  static constexpr std::size_t kSignatureSize = 64;
-  static constexpr std::string_view kTrailerMagic = "WHMODSIG";  // 8 bytes, the last ones
-
-  // The key from the player's settings: 64 hex digits of a raw Ed25519 public key. False (with
-  // `error`) for anything else; the previous key is then forgotten, so nothing loads.
-  static bool SetPublicKey(std::string_view hex, std::string* error = nullptr);
+  // The key from the player's settings: the base64 of a raw 32-byte Ed25519 public key. False
+  // (with `error`) for anything else; the previous key is then forgotten, so nothing loads.
+  static bool SetPublicKey(std::string_view base64, std::string* error = nullptr);
   static void ClearPublicKey();
   static bool hasPublicKey();
 
-  // Checks the signature, loads the module from a sealed in-memory file and reads its type
-  // table. nullptr on any failure, with the reason in `error` and in the log.
+  // Checks `signature` (base64 of the Ed25519 signature of exactly `bytes`), loads the module
+  // from a sealed in-memory file and reads its type table. nullptr on any failure, with the
+  // reason in `error` and in the log.
   static std::shared_ptr<Module> LoadModule(const std::string& name,
                                             std::span<const std::uint8_t> bytes,
+                                            std::string_view signature,
                                             std::string* error = nullptr);
   // The live module loaded under that name most recently, or nullptr.
   static std::shared_ptr<Module> Find(std::string_view name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -8,6 +9,9 @@
 #include "host/CSHotMain.h"
 #include "host/CSHotStart.h"
 #include "platform/modules/ModuleLoader.h"
+#include "platform/packages/Package.h"
+#include "support/TempDir.h"
+#include "tools/pack/Packer.h"
 
 namespace {
 using modtest::Bytes;
@@ -19,23 +23,23 @@ class Loader : public worldtest::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     ModuleLoader::Reset();
-    ASSERT_TRUE(ModuleLoader::SetPublicKey(key.PublicHex()));
+    ASSERT_TRUE(ModuleLoader::SetPublicKey(key.PublicKey()));
     good = ReadFile(TEST_MODULE_GOOD);
   }
   void TearDown() override {
     ModuleLoader::Reset();
     WorldTest::TearDown();
   }
-  std::shared_ptr<modules::Module> Load(const Bytes& bytes, const std::string& name = "Test",
-                                        std::string* error = nullptr) {
-    return ModuleLoader::LoadModule(name, bytes, error);
+  // Signed with the test key, as the packer signs.
+  std::shared_ptr<modules::Module> LoadSigned(const Bytes& bytes, const std::string& name) {
+    return ModuleLoader::LoadModule(name, bytes, key.Sign(bytes));
   }
   modtest::SigningKey key;
   Bytes good;
 };
 
 TEST_F(Loader, ASignedModuleLoadsAndItsFunctionsBindByName) {
-  auto module = Load(key.Sign(good), "ScriptableObject/StartData");
+  auto module = LoadSigned(good, "ScriptableObject/StartData");
   ASSERT_NE(module, nullptr);
   const modules::Type* type = module->GetType("HotStart");
   ASSERT_NE(type, nullptr);
@@ -56,49 +60,65 @@ TEST_F(Loader, ASignedModuleLoadsAndItsFunctionsBindByName) {
   EXPECT_EQ(ModuleLoader::Find("Other"), nullptr);
 }
 
+TEST_F(Loader, AModuleFromAPackageWrittenByThePackerLoads) {
+  testing_support::TempDir dir;
+  std::filesystem::copy_file(TEST_MODULE_GOOD, dir / "startup.so");
+  pack::PackageSource source;
+  source.name = "ScriptableObject/StartData.zip";
+  source.assets.push_back({"ScriptableObject/StartData", packages::AssetType::Text, "startup.so",
+                           /*module=*/true});
+  std::string error;
+  auto zip = dir / "StartData.zip";
+  ASSERT_TRUE(pack::WritePackage(dir.path(), source, &key.signer(), zip, error)) << error;
+
+  auto package = packages::Package::OpenFile(zip.string(), error);
+  ASSERT_NE(package, nullptr) << error;
+  const packages::AssetEntry* asset = package->mainAsset();
+  ASSERT_NE(asset, nullptr);
+  Bytes bytes;
+  ASSERT_TRUE(package->ReadAsset(asset->name, bytes, error)) << error;
+  auto module = ModuleLoader::LoadModule(asset->name, bytes, asset->signature, &error);
+  ASSERT_NE(module, nullptr) << error;
+  EXPECT_NE(module->GetType("HotStart"), nullptr);
+}
+
 TEST_F(Loader, BadOrMissingSignaturesAreRefused) {
   modtest::SigningKey otherKey;
-  Bytes signedGood = key.Sign(good);
+  const std::string signature = key.Sign(good);
   struct Case {
     const char* name;
     std::function<Bytes()> bytes;
+    std::function<std::string()> signature;
     const char* expectedError;
   };
   const Case cases[] = {
-      {"unsigned shared object", [&] { return good; }, "not signed"},
-      {"empty", [] { return Bytes{}; }, "not signed"},
-      {"only a trailer",
-       [] {
-         auto m = ModuleLoader::kTrailerMagic;
-         return Bytes(m.begin(), m.end());
-       },
-       "not signed"},
+      {"unsigned", [&] { return good; }, [] { return std::string(); }, "not signed"},
       {"one code byte changed",
        [&] {
-         Bytes b = signedGood;
+         Bytes b = good;
          b[b.size() / 2] ^= 0x01;
          return b;
        },
-       "does not verify"},
-      {"one signature byte changed",
+       [&] { return signature; }, "does not verify"},
+      {"code cut short", [&] { return Bytes(good.begin(), good.end() - 1); },
+       [&] { return signature; }, "does not verify"},
+      {"one signature character changed", [&] { return good; },
        [&] {
-         Bytes b = signedGood;
-         b[b.size() - 9] ^= 0x80;
-         return b;
+         std::string s = signature;
+         s[10] = s[10] == 'A' ? 'B' : 'A';
+         return s;
        },
        "does not verify"},
-      {"code cut short, signature kept",
-       [&] {
-         Bytes b(signedGood.begin() + 1, signedGood.end());
-         return b;
-       },
+      {"signature not base64", [&] { return good; }, [] { return std::string("!!!!"); },
        "does not verify"},
-      {"signed by another key", [&] { return otherKey.Sign(good); }, "does not verify"},
+      {"signed by another key", [&] { return good; }, [&] { return otherKey.Sign(good); },
+       "does not verify"},
   };
   for (const auto& c : cases) {
     logs.clear();
     std::string error;
-    EXPECT_EQ(Load(c.bytes(), "Test", &error), nullptr) << c.name;
+    EXPECT_EQ(ModuleLoader::LoadModule("Test", c.bytes(), c.signature(), &error), nullptr)
+        << c.name;
     EXPECT_NE(error.find(c.expectedError), std::string::npos) << c.name << ": " << error;
     EXPECT_NE(error.find("'Test'"), std::string::npos) << c.name << ": " << error;
     EXPECT_TRUE(Logged(c.expectedError)) << c.name;
@@ -107,33 +127,37 @@ TEST_F(Loader, BadOrMissingSignaturesAreRefused) {
   EXPECT_EQ(ModuleLoader::Find("Test"), nullptr);
 }
 
-TEST_F(Loader, WithoutAPublicKeyNothingLoads) {
+TEST_F(Loader, WithoutAValidPublicKeyNothingLoads) {
   std::string error;
-  EXPECT_FALSE(ModuleLoader::SetPublicKey("not hex at all", &error));
-  EXPECT_NE(error.find("64 hex digits"), std::string::npos);
+  EXPECT_FALSE(ModuleLoader::SetPublicKey("not a key", &error));
+  EXPECT_NE(error.find("base64 of 32 bytes"), std::string::npos) << error;
   EXPECT_FALSE(ModuleLoader::hasPublicKey());  // a bad key forgets the old one
-  EXPECT_EQ(Load(key.Sign(good), "Test", &error), nullptr);
+  EXPECT_EQ(ModuleLoader::LoadModule("Test", good, key.Sign(good), &error), nullptr);
   EXPECT_NE(error.find("no module public key"), std::string::npos) << error;
-  EXPECT_FALSE(ModuleLoader::SetPublicKey(std::string(64, 'g')));
+  EXPECT_FALSE(ModuleLoader::SetPublicKey("AAAA"));                 // base64, but 3 bytes
+  EXPECT_TRUE(ModuleLoader::SetPublicKey(key.PublicKey() + "\n"));  // as the key file holds it
 }
 
 TEST_F(Loader, SignedBytesThatAreNoModuleFailCleanly) {
   std::string error;
-  EXPECT_EQ(Load(key.Sign(Bytes{'n', 'o', 't', ' ', 'e', 'l', 'f'}), "Junk", &error), nullptr);
+  Bytes junk{'n', 'o', 't', ' ', 'e', 'l', 'f'};
+  EXPECT_EQ(ModuleLoader::LoadModule("Junk", junk, key.Sign(junk), &error), nullptr);
   EXPECT_NE(error.find("cannot be loaded"), std::string::npos) << error;
-  EXPECT_EQ(Load(key.Sign(ReadFile(TEST_MODULE_NO_TABLE)), "NoTable", &error), nullptr);
+  Bytes noTable = ReadFile(TEST_MODULE_NO_TABLE);
+  EXPECT_EQ(ModuleLoader::LoadModule("NoTable", noTable, key.Sign(noTable), &error), nullptr);
   EXPECT_NE(error.find("exports no wrenhold_module_types"), std::string::npos) << error;
 }
 
 TEST_F(Loader, AModuleLoadedAfterAnotherWasDroppedIsItsOwnCode) {
-  // The second load may get the first one's descriptor number; it must not get its library.
-  auto first = Load(key.Sign(good), "First");
+  // The second load may get the first one's descriptor number; it must not get its library,
+  // which stays mapped because of its unique symbols.
+  auto first = LoadSigned(good, "First");
   ASSERT_NE(first, nullptr);
   first.reset();
-  auto second = Load(key.Sign(ReadFile(TEST_MODULE_NO_RESET)), "Second");
+  auto second = LoadSigned(ReadFile(TEST_MODULE_NO_RESET), "Second");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->GetType("HotStart")->GetMethod("Reset"), nullptr);
-  auto third = Load(key.Sign(good), "Third");
+  auto third = LoadSigned(good, "Third");
   ASSERT_NE(third, nullptr);
   EXPECT_NE(third->GetType("HotStart")->GetMethod("Reset"), nullptr);
 }
@@ -153,13 +177,13 @@ TEST_F(Loader, MetadataImagesAreKeptByName) {
 class Binding : public Loader {};
 
 TEST_F(Binding, TheStartModulesInItIsCalledOnceAndTheOtherFourAreNot) {
-  ASSERT_TRUE(host::CSHotStart::InitMain(Load(key.Sign(good))));
+  ASSERT_TRUE(host::CSHotStart::InitMain(LoadSigned(good, "StartData")));
   EXPECT_EQ(logs, std::vector<std::string>{"test module good: InIt"});
   EXPECT_TRUE(host::CSHotStart::entry().bound());
 }
 
 TEST_F(Binding, ModulesThatCannotBeBoundAreRefusedWithALogLine) {
-  auto noReset = Load(key.Sign(ReadFile(TEST_MODULE_NO_RESET)), "NoReset");
+  auto noReset = LoadSigned(ReadFile(TEST_MODULE_NO_RESET), "NoReset");
   ASSERT_NE(noReset, nullptr);
   struct Case {
     const char* name;
@@ -189,7 +213,7 @@ TEST_F(Binding, ModulesThatCannotBeBoundAreRefusedWithALogLine) {
 TEST_F(Binding, TheGameModuleGetsUpdatesAndMessagesAndAThrowingInItIsLogged) {
   host::CSHotMain::Update();  // nothing bound yet: nothing happens
   EXPECT_TRUE(logs.empty());
-  ASSERT_TRUE(host::CSHotMain::InitMain(Load(key.Sign(good), "PreloadRefresh")));
+  ASSERT_TRUE(host::CSHotMain::InitMain(LoadSigned(good, "PreloadRefresh")));
   EXPECT_TRUE(Logged("HotMain.InIt: module failure"));
   logs.clear();
   host::CSHotMain::Update();

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <openssl/evp.h>
-
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/modules/ModuleLoader.h"
+#include "tools/pack/Signing.h"
 
 namespace modtest {
 
@@ -21,47 +20,23 @@ inline Bytes ReadFile(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// An Ed25519 key pair made for one test run.
+// A key pair made for one test run, signing as the packer signs code-module assets.
 class SigningKey {
  public:
-  SigningKey() : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519")) {
-    if (!key_) throw std::runtime_error("key generation failed");
+  SigningKey() {
+    std::string error;
+    if (!pack::GenerateKeyPair(pair_, error)) throw std::runtime_error(error);
+    signer_ = pack::Signer::FromPem(pair_.privateKeyPem, "test key", error);
+    if (!signer_) throw std::runtime_error(error);
   }
-  ~SigningKey() { EVP_PKEY_free(key_); }
-  SigningKey(const SigningKey&) = delete;
-  SigningKey& operator=(const SigningKey&) = delete;
-
-  std::string PublicHex() const {
-    std::uint8_t raw[32];
-    std::size_t len = sizeof raw;
-    EVP_PKEY_get_raw_public_key(key_, raw, &len);
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (std::uint8_t b : raw) {
-      hex += digits[b >> 4];
-      hex += digits[b & 15];
-    }
-    return hex;
-  }
-
-  // The module's bytes as a code-module asset carries them: code, signature, trailer.
-  Bytes Sign(const Bytes& code) const {
-    std::uint8_t sig[64];
-    std::size_t len = sizeof sig;
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    bool ok = EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key_) == 1 &&
-              EVP_DigestSign(ctx, sig, &len, code.data(), code.size()) == 1;
-    EVP_MD_CTX_free(ctx);
-    if (!ok) throw std::runtime_error("signing failed");
-    Bytes out = code;
-    out.insert(out.end(), sig, sig + len);
-    auto magic = modules::ModuleLoader::kTrailerMagic;
-    out.insert(out.end(), magic.begin(), magic.end());
-    return out;
-  }
+  const std::string& PublicKey() const { return pair_.publicKey; }
+  const pack::Signer& signer() const { return *signer_; }
+  // The base64 signature that the packer puts beside the asset.
+  std::string Sign(const Bytes& code) const { return signer_->Sign(code); }
 
  private:
-  EVP_PKEY* key_;
+  pack::KeyPair pair_;
+  std::unique_ptr<pack::Signer> signer_;
 };
 
 }  // namespace modtest
