@@ -1,0 +1,30 @@
+#include "ui/UIBaseMain.h"
+
+#include "platform/widgetkit/UIPanel.h"
+#include "ui/ScriptBinder.h"
+
+namespace ui {
+
+void UIBaseMain::Show() {
+  engine::SceneObject* root = mRoot.get();
+  if (!root) return;
+  if (!root->activeSelf()) root->SetActive(true);
+  if (auto* panel = UIPanel()) panel->SetAlpha(1.0f);
+}
+
+void UIBaseMain::Hide() {
+  if (auto* panel = UIPanel()) panel->SetAlpha(0.0f);
+}
+
+widgetkit::UIPanel* UIBaseMain::UIPanel() const {
+  return Get<widgetkit::UIPanel>("");
+}
+
+ScriptBinder* UIBaseMain::Binder() const {
+  engine::SceneObject* root = mRoot.get();
+  if (!root) return nullptr;
+  auto* binder = root->GetComponent<ScriptBinder>();
+  return binder ? binder : root->AddComponent<ScriptBinder>();
+}
+
+}  // namespace ui
