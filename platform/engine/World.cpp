@@ -213,6 +213,10 @@ void World::TickRoutines() {
   ++routineDepth_;
   for (std::size_t i = 0; i < routines_.size(); ++i) {
     if (routines_[i].killed) continue;
+    if (routines_[i].host->IsDestroying()) {  // its host goes at the frame's end; so does it
+      routines_[i].killed = true;
+      continue;
+    }
     Routine::Handle h = routines_[i].handle;
     bool finished = Routine::Tick(h);
     if (finished) routines_[i].killed = true;  // index still valid: entries only append

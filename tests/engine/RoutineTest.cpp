@@ -52,6 +52,20 @@ TEST_F(Routines, DiesWithItsHost) {
   EXPECT_NE(seen.back(), -1);
 }
 
+TEST_F(Routines, DoesNotResumeOnceItsHostIsBeingDestroyed) {
+  auto* o = SceneObject::Create("h");
+  auto* host = o->AddComponent<Host>();
+  std::vector<long> seen;
+  host->StartRoutine(CountFrames(seen, 100));
+  struct Killer : engine::Component {
+    SceneObject* target = nullptr;
+    void OnUpdate() override { Object::Destroy(target); }
+  };
+  SceneObject::Create("k")->AddComponent<Killer>()->target = o;
+  FrameLoop::RunFrame();  // destroyed in its update, before the routines' turn
+  EXPECT_EQ(seen.size(), 1u);
+}
+
 TEST_F(Routines, StopsWhenItsObjectIsDeactivated) {
   auto* o = SceneObject::Create("h");
   auto* host = o->AddComponent<Host>();
