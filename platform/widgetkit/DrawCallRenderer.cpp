@@ -9,21 +9,13 @@
 
 namespace widgetkit {
 namespace {
-// The UI material: the texture times the vertex colour, blended over what is drawn, with no
-// depth test or write and no culling (depth order is the render queue's).
-struct UiMaterialIds {
-  int mainTex = gfx::PropertyToID("_MainTex");
-  int srcBlend = gfx::PropertyToID("_SrcBlend");
-  int dstBlend = gfx::PropertyToID("_DstBlend");
-  int zWrite = gfx::PropertyToID("_ZWrite");
-  int zTest = gfx::PropertyToID("_ZTest");
-  int cull = gfx::PropertyToID("_Cull");
-};
-const UiMaterialIds& ids() {
-  static UiMaterialIds i;
-  return i;
+// The texture times the vertex colour, blended over what is drawn, with no depth test or write
+// and no culling: the render queue orders the interface.
+constexpr const char* kShaderName = "Unlit/Transparent Colored";
+int MainTexId() {
+  static const int id = gfx::PropertyToID("_MainTex");
+  return id;
 }
-constexpr const char* kShaderName = "Unlit/Texture";
 }  // namespace
 
 bool DrawCallRenderer::Available() {
@@ -40,14 +32,6 @@ DrawCallRenderer::DrawCallRenderer() {
   mesh_ = std::make_unique<gfx::Mesh>("UIDrawCall");
   renderer_->SetMesh(mesh_.get());
   material_ = std::make_unique<gfx::Material>(gfx::Shader::Find(kShaderName), "UIDrawCall");
-  const auto& id = ids();
-  material_->SetFloat(id.srcBlend, static_cast<float>(gfx::BlendMode::SrcAlpha));
-  material_->SetFloat(id.dstBlend, static_cast<float>(gfx::BlendMode::OneMinusSrcAlpha));
-  material_->SetFloat(id.zWrite, 0.0f);
-  material_->SetFloat(id.zTest, static_cast<float>(gfx::CompareFunction::Always));
-  material_->SetFloat(id.cull, static_cast<float>(gfx::CullMode::Off));
-  material_->EnableKeyword("_VERTEXCOLOR_ON");
-  material_->EnableKeyword("_TEXTURE_ON");
   renderer_->SetMaterial(material_.get());
   ApplyVisibility();
 }
@@ -57,11 +41,15 @@ DrawCallRenderer::~DrawCallRenderer() {
 }
 
 void DrawCallRenderer::SetTexture(gfx::Texture* texture) {
-  material_->SetTexture(ids().mainTex, texture);
+  material_->SetTexture(MainTexId(), texture);
 }
 
 void DrawCallRenderer::SetRenderQueue(int queue) {
   material_->SetRenderQueue(queue);
+}
+
+void DrawCallRenderer::SetSortingOrder(int order) {
+  renderer_->sortingOrder = order;
 }
 
 void DrawCallRenderer::SetVisible(bool visible) {

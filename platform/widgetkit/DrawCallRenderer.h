@@ -34,6 +34,7 @@ class DrawCallRenderer {
 
   void SetTexture(gfx::Texture* texture);
   void SetRenderQueue(int queue);
+  void SetSortingOrder(int order);
   void SetVisible(bool visible);
   void SyncTransform(const engine::Transform& panel, int layer);
   void Upload(std::span<const glm::vec3> verts, std::span<const glm::vec2> uvs,

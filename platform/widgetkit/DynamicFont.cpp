@@ -103,17 +103,32 @@ void DynamicFont::Register(const std::string& name, std::shared_ptr<DynamicFont>
 }
 
 void DynamicFont::UploadChangedTextures() {
-  for (auto& [name, font] : registry().byName)
-    if (font->dirty_ && font->texture_) {
-      GpuBridge::UpdateTexture(font->texture_.get(), font->atlas_);
-      font->dirty_ = false;
-    }
+  for (auto& [name, font] : registry().byName) {
+    DynamicFont& f = *font;
+    if (!f.dirty_ || !f.texture_) continue;
+    if (f.dirtyAll_)
+      GpuBridge::UpdateTexture(f.texture_.get(), f.atlas_);
+    else
+      GpuBridge::UpdateTextureRegion(f.texture_.get(), f.atlas_, f.dirtyX0_, f.dirtyY0_,
+                                     f.dirtyX1_ - f.dirtyX0_, f.dirtyY1_ - f.dirtyY0_);
+    f.dirty_ = f.dirtyAll_ = false;
+  }
+}
+
+void DynamicFont::MarkDirty(int x, int y, int w, int h) {
+  if (!dirty_) {
+    dirtyX0_ = x, dirtyY0_ = y, dirtyX1_ = x + w, dirtyY1_ = y + h;
+  } else {
+    dirtyX0_ = std::min(dirtyX0_, x), dirtyY0_ = std::min(dirtyY0_, y);
+    dirtyX1_ = std::max(dirtyX1_, x + w), dirtyY1_ = std::max(dirtyY1_, y + h);
+  }
+  dirty_ = true;
 }
 
 gfx::Texture* DynamicFont::texture() {
   if (!texture_ && GpuBridge::DeviceRunning()) {
     texture_ = GpuBridge::MakeTexture(atlas_, name_);
-    dirty_ = false;
+    dirty_ = dirtyAll_ = false;
   }
   return texture_.get();
 }
@@ -165,7 +180,7 @@ bool DynamicFont::Rasterise(char32_t c, int size, GlyphInfo* out) {
     const unsigned char* src = bm.buffer + row * bm.pitch;
     for (int col = 0; col < w; ++col) atlas_.At(x + col, y + row)[3] = src[col];
   }
-  dirty_ = true;
+  MarkDirty(x, y, w, h);
   float left = static_cast<float>(f->glyph->bitmap_left),
         top = static_cast<float>(f->glyph->bitmap_top);
   out->v0 = {left, top - h};
@@ -198,7 +213,7 @@ void DynamicFont::StartOver() {
   penX_ = penY_ = kPadding;
   rowHeight_ = 0;
   ++version_;
-  dirty_ = true;
+  dirty_ = dirtyAll_ = true;
 }
 
 }  // namespace widgetkit

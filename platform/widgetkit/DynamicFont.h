@@ -57,6 +57,7 @@ class DynamicFont : public GlyphSource {
   bool Rasterise(char32_t c, int size, GlyphInfo* out);
   bool Place(int w, int h, int* x, int* y);
   void StartOver();
+  void MarkDirty(int x, int y, int w, int h);
 
   std::string name_;
   std::vector<std::uint8_t> bytes_;  // FreeType reads the face from here
@@ -67,6 +68,8 @@ class DynamicFont : public GlyphSource {
   int penX_ = 1, penY_ = 1, rowHeight_ = 0;
   unsigned version_ = 0;
   bool dirty_ = false;
+  bool dirtyAll_ = false;
+  int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = 0, dirtyY1_ = 0;  // image pixels, y from the top
   std::unique_ptr<gfx::Texture2D> texture_;
 };
 

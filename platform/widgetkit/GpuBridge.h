@@ -23,6 +23,9 @@ class GpuBridge {
                                                      const std::string& name);
   // Uploads the whole image again into a texture of the same size.
   static void UpdateTexture(gfx::Texture2D* texture, const gfx::Image& image);
+  // Uploads the rectangle (image pixels, y from the top) of the image into the texture.
+  static void UpdateTextureRegion(gfx::Texture2D* texture, const gfx::Image& image, int x, int y,
+                                  int w, int h);
 };
 
 }  // namespace widgetkit

@@ -20,6 +20,12 @@ void UIDrawCall::SetRenderQueue(int queue) {
   if (renderer_) renderer_->SetRenderQueue(queue);
 }
 
+void UIDrawCall::SetSortingOrder(int order) {
+  if (order == sortingOrder_) return;
+  sortingOrder_ = order;
+  if (renderer_) renderer_->SetSortingOrder(order);
+}
+
 void UIDrawCall::Fill(std::span<widgets::UIWidget* const> widgets) {
   verts_.clear();
   uvs_.clear();
@@ -48,6 +54,7 @@ void UIDrawCall::Fill(std::span<widgets::UIWidget* const> widgets) {
     renderer_ = std::make_unique<DrawCallRenderer>();
     renderer_->SetTexture(texture_.get());
     renderer_->SetRenderQueue(renderQueue_);
+    renderer_->SetSortingOrder(sortingOrder_);
     renderer_->SetVisible(visible_);
     if (synced_) renderer_->SyncTransform(*synced_, syncedLayer_);
   }

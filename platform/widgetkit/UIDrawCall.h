@@ -35,6 +35,8 @@ class UIDrawCall {
   void SetTexture(gfx::Texture* texture);
   int renderQueue() const { return renderQueue_; }
   void SetRenderQueue(int queue);
+  // The panel's sorting order, which the renderers are sorted by before the render queue.
+  void SetSortingOrder(int order);
 
   // Merges the widgets' panel-space geometry (keeps capacity: no allocation when the size
   // does not grow) and hands it to the renderer.
@@ -60,6 +62,7 @@ class UIDrawCall {
  private:
   engine::ObjectRef<gfx::Texture> texture_;
   int renderQueue_ = 3000;
+  int sortingOrder_ = 0;
   bool visible_ = true;
   const engine::Transform* synced_ = nullptr;  // the panel's transform (the panel owns us)
   int syncedLayer_ = 0;

@@ -162,7 +162,10 @@ void UIPanel::UpdateAll() {
   for (UIPanel* p : panels) p->UpdateSelf();
   int queue = kStartingRenderQueue;
   for (UIPanel* p : panels)
-    for (auto& dc : *p->drawCalls_) dc->SetRenderQueue(queue++);
+    for (auto& dc : *p->drawCalls_) {
+      dc->SetRenderQueue(queue++);
+      dc->SetSortingOrder(p->sortingOrder());
+    }
   // Glyphs the labels asked for this frame reach the GPU once, before anything draws.
   DynamicFont::UploadChangedTextures();
 }

@@ -80,6 +80,16 @@ TEST_F(PixelTest, AChineseLabelWithOutlineDrawsOnlyWhereItsGlyphsAre) {
   EXPECT_EQ(outside, 0);
   EXPECT_GT(white, 30) << "the glyph's strokes";
   EXPECT_GT(red, 30) << "the outline around them";
+
+  // New glyphs later reach the texture too (only their region is uploaded).
+  label->effectStyle = UILabel::Effect::None;
+  label->SetText("田");
+  img = Render();
+  int strokes = 0;
+  for (int y = -12; y < 12; ++y)
+    for (int x = -12; x < 12; ++x)
+      if (glm::ivec4 c = At(img, x, y); c.r > 200 && c.g > 200) ++strokes;
+  EXPECT_GT(strokes, 40);
 }
 
 TEST_F(PixelTest, SlicedCornersStayAtAnySize) {

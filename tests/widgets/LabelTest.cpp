@@ -173,6 +173,22 @@ TEST_F(LabelTest, OutlineDrawsFourShiftedCopiesUnderTheText) {
   EXPECT_EQ(g.cols[16], glm::vec4(1, 1, 1, 1));
 }
 
+TEST_F(LabelTest, ABitmapFontComesBeforeTheDynamicFont) {
+  auto atlas = uitest::SolidAtlas("glyphs", 32, {255, 255, 255, 255});
+  std::string error;
+  auto bitmap = widgets::UIFont::Parse(
+      R"({"sprite":"s","size":10,"ascent":8,"glyphs":[{"id":65,"x":0,"y":0,"width":6,"height":8,"offsetX":1,"offsetY":0,"advance":7}]})",
+      "bitmap", atlas, &error);
+  ASSERT_TRUE(bitmap) << error;
+  UILabel* l = Label(Overflow::ResizeFreely, 20);  // twice the font's own size
+  l->SetBitmapFont(bitmap);
+  l->SetText("AA");
+  EXPECT_EQ(l->width(), 28);  // 2 x 7 x 2
+  ASSERT_EQ(l->layout().glyphs.size(), 2u);
+  EXPECT_EQ(l->layout().glyphs[1].v0.x, 16.0f);  // pen 14 plus offset 2
+  EXPECT_EQ(l->mainTexture(), atlas->texture());
+}
+
 TEST_F(LabelTest, WithoutAFontNothingIsProcessed) {
   auto* l = MakeWidget<UILabel>(MakePanel());
   l->SetOverflow(Overflow::ResizeFreely);
