@@ -1,5 +1,7 @@
-// Lit scene surface: main light and the ambient term, and the shadow-caster pass.
+// Lit scene surface: main light with its shadows, additional lights and the ambient term; and the
+// shadow-caster pass.
 Shader "TQ/Scene/Lit"
+Keywords _MAIN_LIGHT_SHADOWS _MAIN_LIGHT_SHADOWS_CASCADE _SHADOWS_SOFT _ADDITIONAL_LIGHTS
 Property _BaseColor color 1 1 1 1
 Property _BaseMap texture white
 Property _Cull float 2

@@ -1,5 +1,7 @@
-// Toon-shaded character: two light bands and an inverted-hull outline.
+// Toon-shaded character: two light bands (a cast shadow falls into the shade band), additional
+// lights, an inverted-hull outline, and the shadow-caster pass.
 Shader "TQ/Character/Toon"
+Keywords _MAIN_LIGHT_SHADOWS _MAIN_LIGHT_SHADOWS_CASCADE _SHADOWS_SOFT _ADDITIONAL_LIGHTS
 Property _BaseColor color 1 1 1 1
 Property _BaseMap texture white
 Property _ShadeColor color 0.55 0.5 0.6 1
@@ -20,3 +22,10 @@ Pass "Outline"
   ZWrite On
   ZTest LEqual
   Program render_outline.glsl
+Pass "ShadowCaster"
+  Tags LightMode=ShadowCaster
+  Cull Back
+  ZWrite On
+  ZTest LEqual
+  ColorMask 0
+  Program shadow_caster.glsl

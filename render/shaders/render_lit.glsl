@@ -7,6 +7,8 @@ void main() {
   vec4 base = _BaseColor * texture(_BaseMap, v_UV);
   vec3 n = normalize(v_NormalWS);
   float ndl = max(dot(n, MainLightDirection(v_PositionWS)), 0.0);
-  o_Color = vec4(Ambient(base.rgb) + base.rgb * _MainLightColor.rgb * ndl, base.a);
+  vec3 light = _MainLightColor.rgb * (ndl * MainLightShadow(v_PositionWS)) +
+               AdditionalLights(v_PositionWS, n);
+  o_Color = vec4(Ambient(base.rgb) + base.rgb * light, base.a);
 }
 #endif
