@@ -1,0 +1,157 @@
+// The demo game module: the type "HotMain" that the shell loads from the package
+// "ScriptableObject/PreloadRefresh" once the start-up is over. Its "InIt" says so in the log,
+// shows a small scene (when a graphics device runs) and a line of text from the package
+// "Text/GameNotice", so the hand-over and the version it was made with can be seen.
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+
+#include "core/Singleton.h"
+#include "net/NetInfo.h"
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Light.h"
+#include "platform/gfx/Material.h"
+#include "platform/gfx/Mesh.h"
+#include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/RenderSettings.h"
+#include "platform/modules/ModuleAbi.h"
+#include "platform/widgetkit/DynamicFont.h"
+#include "platform/widgetkit/UIPanel.h"
+#include "resources/Asset.h"
+#include "resources/AssetObjects.h"
+#include "ui/UILayerMgr.h"
+#include "widgets/UILabel.h"
+
+namespace demogame {
+namespace {
+
+constexpr const char* kNoticePackage = "Text/GameNotice";
+constexpr const char* kHudName = "GameHud";
+constexpr const char* kSceneName = "GameScene";
+
+// Turns its object about the vertical axis.
+class Spinner : public engine::Component {
+ public:
+  void OnUpdate() override {
+    auto& t = transform();
+    t.SetLocalRotation(
+        glm::angleAxis(glm::radians(40.0f * engine::Time::deltaTime()), glm::vec3(0, 1, 0)) *
+        t.localRotation());
+  }
+};
+
+gfx::Material* Lit(const gfx::Color& color) {
+  auto* m = gfx::Assets::Adopt(std::make_unique<gfx::Material>(gfx::Shader::Find("Standard/Lit")));
+  m->SetColor("_BaseColor", color);
+  m->SetFloat("_Smoothness", 0.4f);
+  return m;
+}
+
+engine::SceneObject* Shape(engine::SceneObject* parent, const char* name, gfx::Mesh* mesh,
+                           gfx::Material* material, glm::vec3 position, glm::vec3 scale) {
+  auto* o = engine::SceneObject::Create(name, parent);
+  o->transform().SetLocalPosition(position);
+  o->transform().SetLocalScale(scale);
+  auto* r = o->AddComponent<gfx::MeshRenderer>();
+  r->SetMesh(mesh);
+  r->SetMaterial(material);
+  return o;
+}
+
+// A ground, a turning cube and a sun, seen by a camera drawn over the start-up's black one.
+void BuildScene() {
+  auto* scene = engine::SceneObject::Create(kSceneName);
+  if (!gfx::Device::started()) return;
+  auto* sky =
+      gfx::Assets::Adopt(std::make_unique<gfx::Material>(gfx::Shader::Find("Skybox/Gradient")));
+  const glm::vec3 sunDir = glm::normalize(glm::vec3(-0.4f, -0.8f, 0.45f));
+  sky->SetVector("_SunDirection", glm::vec4(-sunDir, 0.0f));
+  gfx::RenderSettings::SetSkybox(sky);
+  gfx::RenderSettings::ambientLight = {0.35f, 0.37f, 0.42f, 1.0f};
+
+  auto* camObject = engine::SceneObject::Create("Camera", scene);
+  const glm::vec3 eye(0.0f, 2.4f, -6.0f);
+  camObject->transform().SetLocalPosition(eye);
+  camObject->transform().SetLocalRotation(
+      glm::quatLookAtLH(glm::normalize(glm::vec3(0.0f, 0.6f, 0.0f) - eye), glm::vec3(0, 1, 0)));
+  auto* camera = camObject->AddComponent<gfx::Camera>();
+  camera->SetMain(true);
+  camera->SetFieldOfView(50.0f);
+  camera->SetClearFlags(gfx::CameraClearFlags::Skybox);
+  camera->SetDepth(0.0f);
+
+  auto* sunObject = engine::SceneObject::Create("Sun", scene);
+  sunObject->transform().SetLocalRotation(glm::quatLookAtLH(sunDir, glm::vec3(0, 1, 0)));
+  auto* sun = sunObject->AddComponent<gfx::Light>();
+  sun->type = gfx::LightType::Directional;
+  sun->color = {1.0f, 0.95f, 0.86f, 1.0f};
+  sun->intensity = 1.1f;
+  sun->shadows = gfx::LightShadows::Soft;
+
+  Shape(scene, "Ground", gfx::Assets::Adopt(gfx::primitives::Plane(12.0f)),
+        Lit({0.5f, 0.55f, 0.5f, 1}), glm::vec3(0.0f), glm::vec3(1.0f));
+  auto* cube = Shape(scene, "Cube", gfx::Assets::Adopt(gfx::primitives::Cube(1.0f)),
+                     Lit({0.85f, 0.3f, 0.2f, 1}), {0.0f, 0.7f, 0.5f}, glm::vec3(1.3f));
+  cube->AddComponent<Spinner>();
+}
+
+// A panel with one label in the interface's Panel layer; its text comes from the notice package.
+void BuildHud() {
+  engine::SceneObject* layer = nullptr;
+  try {
+    layer = ui::UILayerMgr::Instance().GetParent(ui::UILayerType::Panel);
+  } catch (const std::exception& e) {
+    engine::EngineLog::Warning(std::string("HotMain: no interface layer: ") + e.what());
+  }
+  auto* hud = engine::SceneObject::Create(kHudName, layer);
+  hud->SetLayer(layer ? layer->layer() : 0);
+  hud->AddComponent<widgetkit::UIPanel>();
+  auto* labelObject = engine::SceneObject::Create("notice", hud);
+  labelObject->SetLayer(hud->layer());
+  labelObject->transform().SetLocalPosition({0.0f, 300.0f, 0.0f});
+  auto* label = labelObject->AddComponent<widgets::UILabel>();
+  label->SetTrueTypeFont(widgetkit::DynamicFont::Find(widgetkit::DynamicFont::kDefaultFontName));
+  label->SetFontSize(32);
+  label->SetOverflow(widgets::UILabel::Overflow::ResizeFreely);
+  label->effectStyle = widgets::UILabel::Effect::Outline;
+  engine::ObjectRef<widgets::UILabel> target(label);
+  resources::Asset::LoadAsync(kNoticePackage, resources::AssetType::Text,
+                              [target](resources::Asset* asset) {
+                                auto* text = asset ? asset->Get<resources::TextAsset>() : nullptr;
+                                if (auto* l = target.get()) l->SetText(text ? text->text() : "");
+                              });
+}
+
+struct HotMain {
+  static void InIt() {
+    engine::EngineLog::Info("HotMain.InIt: the demo game module has taken over");
+    BuildScene();
+    BuildHud();
+  }
+  static void MonitorEvent(const net::NetInfo&) {}
+  static void Update() {}
+  static void Reset() {}
+  static void OnDestroy() {}
+};
+
+}  // namespace
+}  // namespace demogame
+
+extern "C" const WrenholdModuleTypes* wrenhold_module_types() {
+  using demogame::HotMain;
+  static const WrenholdModuleFunction hotMain[] = {
+      modules::Export("InIt", &HotMain::InIt),
+      modules::Export("MonitorEvent", &HotMain::MonitorEvent),
+      modules::Export("Update", &HotMain::Update),
+      modules::Export("Reset", &HotMain::Reset),
+      modules::Export("OnDestroy", &HotMain::OnDestroy),
+  };
+  static const WrenholdModuleType types[] = {
+      {"HotMain", hotMain, sizeof hotMain / sizeof hotMain[0]}};
+  static const WrenholdModuleTypes table = {WRENHOLD_MODULE_ABI_VERSION, types, 1};
+  return &table;
+}

@@ -1,0 +1,143 @@
+#include "startup/UIChooseVersionPanel.h"
+
+#include <any>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "host/CSConstantPlatformID.h"
+#include "host/CoroutineManager.h"
+#include "platform/engine/EngineLog.h"
+#include "platform/gfx/Camera.h"
+#include "platform/http/WebRequest.h"
+#include "resources/JsonText.h"
+#include "startup/CheckVersionLogic.h"
+#include "startup/HotStartAppUrl.h"
+#include "startup/StartupHelpers.h"
+#include "startup/UIFirstDownloadPanel.h"
+#include "startup/UIManagerHot.h"
+#include "ui/UIGridContainer.h"
+#include "widgets/UIEventListener.h"
+#include "widgets/UILabel.h"
+#include "widgets/UITexture.h"
+
+namespace startup {
+
+using engine::EngineLog;
+
+std::shared_ptr<UIChooseVersionPanel> UIChooseVersionPanel::instance;
+
+void UIChooseVersionPanel::Create(engine::SceneObject* go) {
+  instance = shared_from_this();
+  panelObject_ = go;
+  Init();
+  StartRequest();
+}
+
+void UIChooseVersionPanel::Init() {
+  engine::SceneObject* uiRoot = engine::SceneObject::Find("UI Root");
+  auto* cameraObject = engine::SceneObject::Create(kCameraName, uiRoot);
+  cameraObject->transform().SetLocalPosition(glm::vec3(0.0f));
+  auto* camera = cameraObject->AddComponent<gfx::Camera>();
+  camera->SetClearFlags(gfx::CameraClearFlags::SolidColor);
+  camera->SetBackgroundColor(gfx::Color(0.0f, 0.0f, 0.0f, 1.0f));
+  camera->SetDepth(-1.0f);
+
+  engine::SceneObject* go = panelObject();
+  auto* bg = core::UtilityObj::GetObject<widgets::UITexture>(go ? &go->transform() : nullptr,
+                                                             kBackgroundPath);
+  if (!bg) return;
+  FitBackground(bg);
+}
+
+void UIChooseVersionPanel::StartRequest() {
+  host::CoroutineManager::StartRoutine(RequestVersions());
+}
+
+engine::Routine UIChooseVersionPanel::RequestVersions() {
+  auto self = shared_from_this();
+  auto request = http::WebRequest::Get(HotStartAppUrl::GetVersionResInfo(m_IsStandByDomain));
+  request->Send();
+  co_await engine::WaitDone(request);
+  try {
+    if (!request->HasError()) {
+      if (request->text().empty()) {
+        EngineLog::Error("RequestVersions text data is null");
+      } else {
+        ParseResInfoJsonData(std::string(request->text()));
+      }
+    } else if (m_IsStandByDomain) {
+      EngineLog::Error("UIChooseVersionPanel.RequestVersions   " + request->error());
+      UIFirstDownloadPanel();
+    } else {
+      m_IsStandByDomain = true;
+      StartRequest();
+    }
+  } catch (const std::exception& e) {
+    LogCaught("HotStart Version Error code 3: ", e);
+  }
+}
+
+ui::UIGridContainer* UIChooseVersionPanel::grid() {
+  return PanelWidget(_grid, panelObject_, kGridPath);
+}
+
+void UIChooseVersionPanel::ParseResInfoJsonData(const std::string& text) {
+  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  if (!json.is_object()) {
+    EngineLog::Error("HotStart Version json data is null");
+    return;
+  }
+  if (auto code = json.find("code");
+      code != json.end() && resources::JsonText(*code, "code") != "1") {
+    UIFirstDownloadPanel();
+    return;
+  }
+  auto data = json.find("data");
+  if (data == json.end() || data->is_null()) return;
+  const std::vector<std::string> entries = SplitText(resources::JsonText(*data, "data"), ',');
+  if (entries.size() < 2) {
+    UIFirstDownloadPanel();
+    return;
+  }
+  ui::UIGridContainer* entryGrid = grid();
+  if (!entryGrid) throw std::runtime_error(std::string("no entry grid at ") + kGridPath);
+  entryGrid->SetMaxCount(static_cast<int>(entries.size()));
+  auto& items = entryGrid->controlList;
+  for (std::size_t i = 0; i < items.size() && i < entries.size(); ++i) {
+    engine::SceneObject* item = items[i].get();
+    if (!item) continue;
+    const std::vector<std::string> parts = SplitText(entries[i], '#');
+    auto* label = core::TransformEx::Find<widgets::UILabel>(&item->transform(), kItemLabelPath);
+    if (parts.size() < 2) continue;
+    const std::int32_t id = ParseInt32(parts[0]);
+    auto self = shared_from_this();
+    widgets::UIEventListener::Get(item, id)->onClick +=
+        [self](engine::SceneObject* btn) { self->OnBtnClick(btn); };
+    if (!label) throw std::runtime_error("entry item " + item->name() + " has no label");
+    label->SetText(parts[1]);
+  }
+}
+
+void UIChooseVersionPanel::OnBtnClick(engine::SceneObject* btn) {
+  const std::any& parameter = widgets::UIEventListener::Get(btn)->parameter;
+  const std::int32_t* id = std::any_cast<std::int32_t>(&parameter);
+  if (!id) return;
+  EngineLog::Info("UIChooseVersionPanel.OnBtnClick " + std::to_string(*id));
+  host::CSConstantPlatformID::platformID = *id;
+  UIFirstDownloadPanel();
+}
+
+void UIChooseVersionPanel::UIFirstDownloadPanel() {
+  auto self = shared_from_this();
+  UIManagerHot::CreatePanel("UIFirstDownloadPanel", ui::UILayerType::Window,
+                            [self](engine::SceneObject* go) { self->OnLoadedCompelte(go); });
+}
+
+void UIChooseVersionPanel::OnLoadedCompelte(engine::SceneObject* go) {
+  auto panel = std::make_shared<startup::UIFirstDownloadPanel>();
+  panel->Create(go);
+  CheckVersionLogic::Instance().Check();
+  engine::Object::Destroy(panelObject());
+}
+
+}  // namespace startup
