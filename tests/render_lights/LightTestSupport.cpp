@@ -1,0 +1,181 @@
+#include "LightTestSupport.h"
+
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+#include <sstream>
+
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/gfx/Pipeline.h"
+#include "platform/gfx/RenderSettings.h"
+#include "platform/gfx/Shader.h"
+#include "render/TQRenderPipeline.h"
+
+namespace lighttest {
+
+ScopedPass::ScopedPass(std::string name, render::PassRegistry::Factory factory)
+    : name_(std::move(name)) {
+  previous_ = render::PassRegistry::Register(name_, std::move(factory));
+}
+
+ScopedPass::~ScopedPass() {
+  render::PassRegistry::Register(name_, std::move(previous_));
+}
+
+void LightTest::SetUp() {
+  std::string error;
+  gfx::DeviceOptions options;
+  options.width = options.height = kScreen;
+  ASSERT_TRUE(gfx::Device::Start(options, &error)) << error;
+  gfx::Device::SetScreenSize(kScreen, kScreen);
+  engine::EngineLog::SetConsole(false);
+  engine::FrameLoop::ResetWorld();
+  gfx::RenderSettings::Reset();
+  gfx::RenderSettings::ambientLight = gfx::Color(0.0f, 0.0f, 0.0f, 1.0f);
+  statusPass_ = std::make_unique<ScopedPass>(kStatusPass, [this] {
+    return std::make_unique<LambdaPass>([this](LambdaPass& pass, render::ContextStatus& status) {
+      SeenStatus s;
+      gfx::Camera* camera = pass.owner()->camera;
+      s.camera = camera && camera->sceneObject() ? camera->sceneObject()->name() : "";
+      s.mainLightIndex = status.mainLightIndex;
+      s.shadowLightIndex = status.shadowLightIndex;
+      s.additionalLightsCount = status.additionalLightsCount;
+      s.lightIndexMap = status.cullingResults.GetLightIndexMap();
+      s.visibleLights = status.cullingResults.visibleLights();
+      seen_.push_back(std::move(s));
+    });
+  });
+  asset_ = std::make_unique<render::TQRenderPipelineAsset>();
+  asset_->MainLightShadowReslution = render::ShadowResolution::_1024;
+  asset_->shadowDepthBias = 1.0f;
+  asset_->shadowNormalBias = 1.0f;
+  asset_->shadowDistance = 12.0f;
+  gfx::GraphicsSettings::SetRenderPipelineAsset(asset_.get());
+}
+
+void LightTest::TearDown() {
+  gfx::GraphicsSettings::SetRenderPipelineAsset(nullptr);
+  asset_.reset();
+  statusPass_.reset();
+  engine::FrameLoop::ResetWorld();
+  for (engine::Object* o : owned_) engine::Object::Destroy(o);
+  owned_.clear();
+  gfx::Assets::FreeDestroyed();
+  gfx::RenderSettings::Reset();
+  engine::EngineLog::SetConsole(true);
+}
+
+void LightTest::Render() {
+  seen_.clear();
+  gfx::RenderCameras(gfx::Camera::allCameras());
+}
+
+render::ScriptableRender* LightTest::renderer() const {
+  render::TQRenderPipeline* pipeline = asset_ ? asset_->currentActivePipeline : nullptr;
+  return pipeline ? pipeline->renderer.get() : nullptr;
+}
+
+render::DrawMainLightPass* LightTest::mainLightPass() const {
+  render::ScriptableRender* r = renderer();
+  if (!r) return nullptr;
+  for (auto& pass : r->PrePasses)
+    if (auto* p = dynamic_cast<render::DrawMainLightPass*>(pass.get())) return p;
+  return nullptr;
+}
+
+gfx::Camera* LightTest::AddCamera(const std::string& name, glm::vec3 position, glm::vec3 target) {
+  auto* o = engine::SceneObject::Create(name);
+  o->transform().SetLocalPosition(position);
+  const glm::vec3 forward = glm::normalize(target - position);
+  const glm::vec3 up = std::abs(forward.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  o->transform().SetLocalRotation(glm::quatLookAtLH(forward, up));
+  auto* c = o->AddComponent<gfx::Camera>();
+  c->SetClearFlags(gfx::CameraClearFlags::SolidColor);
+  c->SetBackgroundColor({0, 0, 0, 1});
+  c->SetFieldOfView(60.0f);
+  c->SetFarClipPlane(50.0f);
+  return c;
+}
+
+gfx::Light* LightTest::AddLight(const std::string& name, gfx::LightType type, glm::vec3 position,
+                                glm::vec3 direction, float intensity, gfx::LightShadows shadows) {
+  auto* o = engine::SceneObject::Create(name);
+  o->transform().SetLocalPosition(position);
+  const glm::vec3 forward = glm::normalize(direction);
+  const glm::vec3 up = std::abs(forward.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  o->transform().SetLocalRotation(glm::quatLookAtLH(forward, up));
+  auto* l = o->AddComponent<gfx::Light>();
+  l->type = type;
+  l->intensity = intensity;
+  l->shadows = shadows;
+  return l;
+}
+
+gfx::MeshRenderer* LightTest::AddShape(const std::string& name, gfx::Mesh* mesh,
+                                       gfx::Material* material, glm::vec3 position,
+                                       glm::vec3 scale) {
+  auto* o = engine::SceneObject::Create(name);
+  o->transform().SetLocalPosition(position);
+  o->transform().SetLocalScale(scale);
+  auto* r = o->AddComponent<gfx::MeshRenderer>();
+  r->SetMesh(mesh);
+  r->SetMaterial(material);
+  return r;
+}
+
+gfx::Material* LightTest::LitMaterial(const gfx::Color& color) {
+  auto* m = gfx::Assets::Adopt(std::make_unique<gfx::Material>(gfx::Shader::Find("TQ/Scene/Lit")));
+  m->SetColor(gfx::PropertyToID("_BaseColor"), color);
+  owned_.push_back(m);
+  return m;
+}
+
+gfx::Mesh* LightTest::cube() {
+  if (!cube_) owned_.push_back(cube_ = gfx::Assets::Adopt(gfx::primitives::Cube(1.0f)));
+  return cube_;
+}
+
+gfx::Mesh* LightTest::plane() {
+  if (!plane_) owned_.push_back(plane_ = gfx::Assets::Adopt(gfx::primitives::Plane(10.0f)));
+  return plane_;
+}
+
+gfx::Color LightTest::PixelAt(const gfx::Image& screen, const gfx::Camera* camera,
+                              glm::vec3 world) {
+  const glm::vec3 p = camera->WorldToScreenPoint(world);
+  const int x = std::clamp(static_cast<int>(p.x), 0, screen.width - 1);
+  const int y = std::clamp(static_cast<int>(p.y), 0, screen.height - 1);
+  const std::uint8_t* c = screen.At(x, screen.height - 1 - y);
+  return gfx::Color(c[0], c[1], c[2], c[3]) / 255.0f;
+}
+
+namespace {
+// Every component within `tolerance`, scaled by the expected magnitude when `relative`.
+::testing::AssertionResult Near(const glm::vec4& actual, const glm::vec4& expected, float tolerance,
+                                bool relative) {
+  bool ok = true;
+  for (int i = 0; i < 4; ++i) {
+    const float allowed = relative ? tolerance * std::max(1.0f, std::fabs(expected[i])) : tolerance;
+    ok = ok && std::fabs(actual[i] - expected[i]) <= allowed;  // false for NaN too
+  }
+  if (ok) return ::testing::AssertionSuccess();
+  std::ostringstream s;
+  s << "saw (" << actual.x << ", " << actual.y << ", " << actual.z << ", " << actual.w
+    << "), expected (" << expected.x << ", " << expected.y << ", " << expected.z << ", "
+    << expected.w << ") within " << tolerance;
+  return ::testing::AssertionFailure() << s.str();
+}
+}  // namespace
+
+::testing::AssertionResult ColorNear(const gfx::Color& actual, const gfx::Color& expected,
+                                     float tolerance) {
+  return Near(actual, expected, tolerance, false);
+}
+
+::testing::AssertionResult VecNear(const glm::vec4& actual, const glm::vec4& expected,
+                                   float tolerance) {
+  return Near(actual, expected, tolerance, true);
+}
+
+}  // namespace lighttest
