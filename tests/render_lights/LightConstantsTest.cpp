@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{D, 2}, {P, 1}, {S, 1, LightShadows::Soft}, {D, 1, LightShadows::Hard}},
                    0,
                    2}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    lighttest::ByCaseName());
 
 struct IndexMapCase {
   const char* name;
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         IndexMapCase{"no additional lights allowed", {0, 1, 2}, 0, 0, {-1, -1, -1}, 0},
         IndexMapCase{"the main light alone", {0}, 0, 4, {-1}, 0},
         IndexMapCase{"no visible light", {}, 0, 4, {}, 0}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    lighttest::ByCaseName());
 
 struct SlotCase {
   const char* name;
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                  30.0f,
                  30.0f,
                  {{0, 4, 0, 1}, {}, {0.04f, kFade, 1000.0f, -965.926f}, {0, -1, 0, 0}}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    lighttest::ByCaseName());
 
 struct BiasCase {
   const char* name;
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1024,
                  false,
                  {-0.009765625f, -0.009765625f, 0, 0}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    lighttest::ByCaseName());
 
 struct BuildCase {
   const char* name;
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PassBuild,
                                                      true, true},
                                            BuildCase{"shadows off", true, Mode::PerPixel, 4, false,
                                                      true, 2, 4, false, false, false}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         lighttest::ByCaseName());
 
 TEST(NoOpShadowMatrix, PutsEveryPointAtTheNearDepthOfTheDevice) {
   gfx::Capabilities caps = gfx::SystemInfo::capabilities();

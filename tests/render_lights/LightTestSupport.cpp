@@ -1,5 +1,6 @@
 #include "LightTestSupport.h"
 
+#include <cctype>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <sstream>
@@ -148,6 +149,20 @@ gfx::Color LightTest::PixelAt(const gfx::Image& screen, const gfx::Camera* camer
   const int y = std::clamp(static_cast<int>(p.y), 0, screen.height - 1);
   const std::uint8_t* c = screen.At(x, screen.height - 1 - y);
   return gfx::Color(c[0], c[1], c[2], c[3]) / 255.0f;
+}
+
+std::string CaseName(const char* description) {
+  std::string out;
+  bool upper = true;
+  for (const char* c = description; *c; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) {
+      out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+      upper = false;
+    } else {
+      upper = true;
+    }
+  }
+  return out;
 }
 
 namespace {

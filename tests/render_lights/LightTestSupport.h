@@ -101,6 +101,15 @@ class LambdaPass : public render::ScriptablePass {
   Body body_;
 };
 
+// A parameterised test's name from its case's `name`: the words run together, capitalised.
+std::string CaseName(const char* description);
+struct ByCaseName {
+  template <class P>
+  std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+    return CaseName(info.param.name);
+  }
+};
+
 // Expects `actual` within `tolerance` (per channel, 0..1) of `expected`.
 ::testing::AssertionResult ColorNear(const gfx::Color& actual, const gfx::Color& expected,
                                      float tolerance = 3.0f / 255.0f);

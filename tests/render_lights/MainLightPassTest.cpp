@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CascadeMatrices,
                          ::testing::Values(CascadeCase{"two cascades side by side", true, 1024,
                                                        512},
                                            CascadeCase{"one cascade, square", false, 1024, 1024}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         lighttest::ByCaseName());
 
 TEST_F(MainLightPass, ASkippedCascadeKeepsNoMatrixOfAnEarlierFrame) {
   GroundWithCaster();

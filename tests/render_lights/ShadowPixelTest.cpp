@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GroundShadow,
                                                       LightShadows::Hard, false, true, 0.9f},
                                            ShadowCase{"soft, one cascade", LightShadows::Soft, true,
                                                       false, 0.15f}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         lighttest::ByCaseName());
 
 TEST_F(ShadowPixels, NoShadowWhileShadowsAreSwitchedOff) {
   asset().mainLightShadowEnable = false;

@@ -1,0 +1,7 @@
+#include "render/CloudTransform.h"
+
+namespace render {
+
+WRENHOLD_COMPONENT(CloudTransform);
+
+}  // namespace render
