@@ -1,13 +1,11 @@
 #include "core/CSGameMgrBase.h"
 
-#include "platform/engine/SceneManager.h"
+#include "core/UtilityObj.h"
 
 namespace core {
 
 engine::SceneObject* GameManagerObject() {
-  for (auto* roots : {&engine::SceneManager::KeptRoots, &engine::SceneManager::Roots})
-    for (engine::SceneObject* root : (*roots)())
-      if (!root->IsDestroying() && root->name() == kGameManagerName) return root;
+  if (engine::SceneObject* found = UtilityObj::FindRoot(kGameManagerName)) return found;
   auto* root = engine::SceneObject::Create(std::string(kGameManagerName));
   root->KeepAcrossLoads();
   return root;

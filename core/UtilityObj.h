@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "core/TransformEx.h"
 
@@ -25,6 +26,12 @@ class UtilityObj {
     if (!TransformEx::Alive(parent)) return nullptr;
     return TransformEx::As<T>(parent->Find(path));
   }
+
+  // The live roots named `name`, inactive ones included: those kept across scene loads first,
+  // then those of the current scene.
+  static std::vector<engine::SceneObject*> FindRoots(std::string_view name);
+  // The first of them, or nullptr.
+  static engine::SceneObject* FindRoot(std::string_view name);
 };
 
 }  // namespace core

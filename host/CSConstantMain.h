@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <string>
 
 namespace host {
 
@@ -17,6 +18,8 @@ class CSConstantMain {
   static inline glm::vec2 ContentSize{DESIGN_WIDTH, DESIGN_HEIGHT};
   // 2 / DESIGN_HEIGHT once the boot has set it.
   static inline float PixelRatio = 0.0f;
+  // The app identity as the channel SDK gave it at boot ("getAppData"; empty when it could not).
+  static inline std::string AppData;
 
   // The content size for a screen: the design size when the screen has the design's aspect;
   // else the design height (wider screens) or width (narrower ones) is kept and the other side

@@ -22,6 +22,8 @@ class CSHotMain {
   static void Update() { entry_.Update(); }
   static void MonitorEvent(const net::NetInfo& info) { entry_.MonitorEvent(info); }
   static const HotEntryPoints& entry() { return entry_; }
+  // Forgets the module (tests; a process keeps its binding until the next one).
+  static void Unbind() { entry_.Unbind(); }
 
  private:
   static inline HotEntryPoints entry_;

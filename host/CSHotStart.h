@@ -17,6 +17,8 @@ class CSHotStart {
     return entry_.BindAndInIt(std::move(module), kTypeName);
   }
   static const HotEntryPoints& entry() { return entry_; }
+  // Forgets the module (tests; a process keeps its binding until the next one).
+  static void Unbind() { entry_.Unbind(); }
 
  private:
   static inline HotEntryPoints entry_;

@@ -6,8 +6,6 @@
 
 namespace host {
 namespace {
-// Modules stay mapped for the life of the process: the loaded code leaves callbacks, hooks and
-// component types in the shell that may outlive its binding.
 std::vector<std::shared_ptr<modules::Module>>& KeptModules() {
   static std::vector<std::shared_ptr<modules::Module>> kept;
   return kept;
@@ -37,8 +35,12 @@ F* Resolve(const modules::Type& type, std::string_view name, std::string& why) {
 }
 }  // namespace
 
+void HotEntryPoints::KeepLoaded(std::shared_ptr<modules::Module> module) {
+  if (module) KeptModules().push_back(std::move(module));
+}
+
 void HotEntryPoints::Unbind() {
-  if (module_) KeptModules().push_back(std::move(module_));
+  KeepLoaded(std::move(module_));
   module_.reset();
   typeName_.clear();
   init_ = update_ = reset_ = onDestroy_ = nullptr;
@@ -68,7 +70,7 @@ bool HotEntryPoints::Bind(std::shared_ptr<modules::Module> module, std::string_v
   }
   engine::EngineLog::Error("cannot bind " + name + ": code module '" + module->name() + "' " + why +
                            (type ? "" : " " + name));
-  KeptModules().push_back(std::move(module));
+  KeepLoaded(std::move(module));
   return false;
 }
 

@@ -30,6 +30,9 @@ class HotEntryPoints {
     return true;
   }
   bool bound() const { return module_ != nullptr; }
+  // Keeps a module mapped for the life of the process: its code may stay reachable through
+  // callbacks, hooks and components it left in the shell.
+  static void KeepLoaded(std::shared_ptr<modules::Module> module);
   const std::string& typeName() const { return typeName_; }
 
   void InIt() const { Call("InIt", init_); }
@@ -37,10 +40,11 @@ class HotEntryPoints {
   void Reset() const { Call("Reset", reset_); }
   void OnDestroy() const { Call("OnDestroy", onDestroy_); }
   void MonitorEvent(const net::NetInfo& info) const;
+  // Drops the binding; the module stays mapped.
+  void Unbind();
 
  private:
   void Call(const char* what, Function* fn) const;
-  void Unbind();
 
   std::shared_ptr<modules::Module> module_;
   std::string typeName_;

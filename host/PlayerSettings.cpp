@@ -36,8 +36,14 @@ bool PlayerSettings::LoadFile(const std::string& path, std::string& error) {
   str("extraCaFile", s.extraCaFile);
   str("logHost", s.logHost);
   str("screenshotDir", s.screenshotDir);
-  if (auto it = j.find("autoClick"); it != j.end() && it->is_boolean())
-    s.autoClick = it->get<bool>();
+  str("appData", s.appData);
+  auto flag = [&](const char* key, bool& out) {
+    if (auto it = j.find(key); it != j.end() && it->is_boolean()) out = it->get<bool>();
+  };
+  flag("autoClick", s.autoClick);
+  flag("debugLog", s.debugLog);
+  if (auto it = j.find("channelId"); it != j.end() && it->is_number_integer())
+    s.channelId = it->get<int>();
   Get() = std::move(s);
   return true;
 }

@@ -14,6 +14,9 @@ struct PlayerSettings {
   std::string modulePublicKey;   // base64 of the 32-byte Ed25519 key code modules are signed for
   std::string extraCaFile;       // PEM of an extra trusted CA (tests and the demo); may be empty
   std::string logHost;           // base of the error-log and update-report uploads
+  bool debugLog = true;          // the first scene's debug switch: log gate and engine log
+  int channelId = 0;             // channel SDK simulator, unless stored settings have one
+  std::string appData;           // channel SDK simulator, unless stored settings have one
   bool autoClick = false;        // demo: press the chooser's first entry and the dialog's OK
   std::string screenshotDir;     // demo: where each start-up screen is saved as PNG
 

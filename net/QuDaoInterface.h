@@ -27,6 +27,8 @@ class QuDaoInterface {
   // The bridge, made on first use (always the Android one). A failing construction is thrown to
   // the caller and tried again on the next use.
   static QuDaoInterface& Instance();
+  // The bridge has been made (no attempt to make it).
+  static bool HasInstance() { return _instance != nullptr; }
   // Forgets the login callback (the shut-down does this).
   void Clear() { OnLoginSuc = nullptr; }
 

@@ -1,0 +1,55 @@
+#include "host/CSGame.h"
+
+#include <exception>
+#include <string>
+
+#include "core/Debug.h"
+#include "core/Singleton.h"
+#include "host/AssetUtil.h"
+#include "host/CSConstantMain.h"
+#include "host/CSGameManager.h"
+#include "host/CSHotMain.h"
+#include "net/PlatformSDKCallback.h"
+#include "net/QuDaoInterface.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "ui/UILayerMgr.h"
+
+namespace host {
+
+WRENHOLD_COMPONENT(CSGame);
+
+void CSGame::OnStart() {
+  net::PlatformSDKCallback::FindOrCreate();
+  sceneObject()->AddComponent<CSGameManager>();
+  sceneObject()->KeepAcrossLoads();
+  engine::Screen::SetNeverSleep(true);
+  CSConstantMain::PixelRatio = 2.0f / static_cast<float>(CSConstantMain::DESIGN_HEIGHT);
+  engine::Application::SetTargetFrameRate(CSConstantMain::FRAME_RATE);
+  CSConstantMain::UpdateContentSize();
+  engine::EngineLog::SetEnabled(core::Debug::enabled());
+  AssetUtil::LoadMainPanel();
+}
+
+void CSGame::OnUpdate() {
+  CSHotMain::Update();
+  secondAccumulator_ += engine::Time::deltaTime();
+  if (secondAccumulator_ < 1.0f) return;
+  secondAccumulator_ -= 1.0f;
+  if (!PerSecondCallBack) return;
+  try {
+    PerSecondCallBack();
+  } catch (const std::exception& e) {
+    engine::EngineLog::Exception(std::string("PerSecondCallBack: ") + e.what());
+  }
+}
+
+void CSGame::OnDestroy() {
+  // What the shell's own services keep of this run; the next start-up makes them anew.
+  core::Singleton<ui::UILayerMgr>::SetInstance(nullptr);
+  if (net::QuDaoInterface::HasInstance()) net::QuDaoInterface::Instance().Clear();
+}
+
+}  // namespace host

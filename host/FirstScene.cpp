@@ -1,0 +1,25 @@
+#include "host/FirstScene.h"
+
+#include "host/CSStartLoadAssembly.h"
+#include "host/MainStart.h"
+#include "host/PlayerSettings.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/widgetkit/UIRoot.h"
+
+namespace host {
+
+void BuildFirstScene() {
+  auto* gameState = engine::SceneObject::Create(kGameStateName);
+  gameState->SetActive(false);
+  gameState->AddComponent<CSStartLoadAssembly>()->isDebugLog = PlayerSettings::Get().debugLog;
+  widgetkit::UIRoot::CreateHierarchy("UI Root");
+  auto* start = engine::SceneObject::Create("MainStart");
+  start->AddComponent<MainStart>()->gameState = gameState;
+}
+
+void RegisterFirstScene() {
+  engine::SceneManager::RegisterScene(kFirstSceneName, BuildFirstScene);
+}
+
+}  // namespace host

@@ -1,0 +1,22 @@
+#include "world/CSMisc.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "host/BuiltinResources.h"
+#include "platform/gfx/Texture.h"
+#include "platform/widgetkit/DynamicFont.h"
+#include "widgets/WidgetText.h"
+
+namespace world {
+
+void CSMisc::FixBrokenWord(widgetkit::DynamicFont* font, int size) {
+  if (!font) return;
+  if (gfx::Texture* texture = font->texture()) texture->SetFilterMode(gfx::FilterMode::Bilinear);
+  std::string text, error;
+  if (!host::BuiltinResources::LoadText(kPreChinese, &text, &error))
+    throw std::runtime_error("FixBrokenWord: " + error);
+  font->RequestCharactersInTexture(widgets::WidgetText::Decode(text), size);
+}
+
+}  // namespace world
