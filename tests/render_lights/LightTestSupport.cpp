@@ -142,8 +142,7 @@ gfx::Mesh* LightTest::plane() {
   return plane_;
 }
 
-gfx::Color LightTest::PixelAt(const gfx::Image& screen, const gfx::Camera* camera,
-                              glm::vec3 world) {
+gfx::Color PixelAt(const gfx::Image& screen, const gfx::Camera* camera, glm::vec3 world) {
   const glm::vec3 p = camera->WorldToScreenPoint(world);
   const int x = std::clamp(static_cast<int>(p.x), 0, screen.width - 1);
   const int y = std::clamp(static_cast<int>(p.y), 0, screen.height - 1);

@@ -76,8 +76,6 @@ class LightTest : public ::testing::Test {
   gfx::Mesh* cube();
   gfx::Mesh* plane();
 
-  // The screen pixel where `camera` sees `world`.
-  static gfx::Color PixelAt(const gfx::Image& screen, const gfx::Camera* camera, glm::vec3 world);
   static gfx::Image Screen() { return gfx::Device::ReadScreen(); }
 
  private:
@@ -100,6 +98,9 @@ class LambdaPass : public render::ScriptablePass {
  private:
   Body body_;
 };
+
+// The screen pixel where `camera` sees `world`.
+gfx::Color PixelAt(const gfx::Image& screen, const gfx::Camera* camera, glm::vec3 world);
 
 // A parameterised test's name from its case's `name`: the words run together, capitalised.
 std::string CaseName(const char* description);

@@ -12,6 +12,7 @@ namespace {
 using gfx::LightShadows;
 using gfx::LightType;
 using lighttest::ColorNear;
+using lighttest::PixelAt;
 
 constexpr gfx::Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 constexpr gfx::Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
