@@ -180,11 +180,11 @@ void RegisterAssetDecoder(packages::AssetType type, AssetDecoder decoder) {
 
 std::unique_ptr<engine::Object> DecodeAsset(const packages::AssetEntry& entry,
                                             std::vector<std::uint8_t> bytes,
-                                            const std::string& origin, std::string* error) {
+                                            const packages::Package& package, std::string* error) {
   auto it = Decoders().find(entry.type);
   if (it != Decoders().end() && it->second)
-    return it->second(entry, std::move(bytes), origin, error);
-  return DefaultDecode(entry, std::move(bytes), origin, error);
+    return it->second(entry, std::move(bytes), package, error);
+  return DefaultDecode(entry, std::move(bytes), package.origin(), error);
 }
 
 }  // namespace resources

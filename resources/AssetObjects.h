@@ -11,6 +11,7 @@
 #include "platform/engine/Object.h"
 #include "platform/gfx/Image.h"
 #include "platform/packages/Formats.h"
+#include "platform/packages/Package.h"
 
 namespace engine {
 class SceneObject;
@@ -82,13 +83,15 @@ class TemplateAsset : public engine::Object {
 };
 
 // Turns an asset's bytes into its object; other layers register decoders for their types
-// (fonts, atlases, materials). Null with the reason on failure.
+// (fonts, atlases, materials). `package` is the open package the bytes come from, so that an
+// asset may read the others it is made of (an atlas its texture); errors begin with its
+// origin(). Null with the reason on failure.
 using AssetDecoder = std::function<std::unique_ptr<engine::Object>(
-    const packages::AssetEntry& entry, std::vector<std::uint8_t> bytes, const std::string& origin,
-    std::string* error)>;
+    const packages::AssetEntry& entry, std::vector<std::uint8_t> bytes,
+    const packages::Package& package, std::string* error)>;
 void RegisterAssetDecoder(packages::AssetType type, AssetDecoder decoder);
 std::unique_ptr<engine::Object> DecodeAsset(const packages::AssetEntry& entry,
                                             std::vector<std::uint8_t> bytes,
-                                            const std::string& origin, std::string* error);
+                                            const packages::Package& package, std::string* error);
 
 }  // namespace resources

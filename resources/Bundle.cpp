@@ -112,7 +112,7 @@ std::unique_ptr<engine::Object> Bundle::LoadAssetObject(std::string_view assetNa
   }
   std::vector<std::uint8_t> bytes;
   if (!package_->ReadAsset(entry->name, bytes, *error)) return nullptr;
-  return DecodeAsset(*entry, std::move(bytes), package_->origin(), error);
+  return DecodeAsset(*entry, std::move(bytes), *package_, error);
 }
 
 void Bundle::Source(std::string* path, std::int64_t* offset, std::int64_t* length) const {

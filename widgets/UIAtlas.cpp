@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/EngineLog.h"
-#include "platform/widgetkit/AssetSource.h"
 #include "platform/widgetkit/GpuBridge.h"
 
 namespace widgets {
@@ -74,9 +73,15 @@ std::shared_ptr<UIAtlas> UIAtlas::Parse(std::string_view json, std::string_view 
 }
 
 std::shared_ptr<UIAtlas> UIAtlas::Load(const std::string& name, std::string* error) {
+  return Load(name, widgetkit::AssetSource::Read, error);
+}
+
+std::shared_ptr<UIAtlas> UIAtlas::Load(const std::string& name,
+                                       const widgetkit::AssetSource::Reader& read,
+                                       std::string* error) {
   std::vector<std::uint8_t> text, png;
   std::string descName = name + ".json";
-  if (!widgetkit::AssetSource::Read(descName, &text, error)) return nullptr;
+  if (!read(descName, &text, error)) return nullptr;
   nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   gfx::Image image;
   if (doc.is_object() && doc.contains("texture") && doc["texture"].is_string()) {
@@ -84,8 +89,7 @@ std::shared_ptr<UIAtlas> UIAtlas::Load(const std::string& name, std::string* err
         (std::filesystem::path(descName).parent_path() / doc["texture"].get<std::string>())
             .generic_string();
     std::string why;
-    if (!widgetkit::AssetSource::Read(texName, &png, &why) ||
-        !widgetkit::GpuBridge::DecodePng(png, &image, &why)) {
+    if (!read(texName, &png, &why) || !widgetkit::GpuBridge::DecodePng(png, &image, &why)) {
       if (error) *error = "atlas '" + name + "': " + why;
       return nullptr;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Texture.h"
+#include "platform/widgetkit/AssetSource.h"
 
 namespace widgets {
 
@@ -41,6 +42,10 @@ class UIAtlas {
                                         gfx::Image image, std::string* error);
   // Reads "<name>.json" and its PNG through the asset source.
   static std::shared_ptr<UIAtlas> Load(const std::string& name, std::string* error);
+  // The same through `read` in place of the asset source.
+  static std::shared_ptr<UIAtlas> Load(const std::string& name,
+                                       const widgetkit::AssetSource::Reader& read,
+                                       std::string* error);
   // A loaded atlas by name; loads it on first request (null, with a log line, on failure).
   static std::shared_ptr<UIAtlas> Find(const std::string& name);
   static void Register(const std::string& name, std::shared_ptr<UIAtlas> atlas);

@@ -13,8 +13,10 @@ State& state() {
   static auto* s = new State();
   return *s;
 }
+}  // namespace
 
-bool ReadFromFolders(std::string_view name, std::vector<std::uint8_t>* out, std::string* error) {
+bool AssetSource::ReadFromFolders(std::string_view name, std::vector<std::uint8_t>* out,
+                                  std::string* error) {
   namespace fs = std::filesystem;
   fs::path direct(name);
   if (direct.is_absolute()) return AssetSource::ReadFile(direct.string(), out, error);
@@ -31,7 +33,6 @@ bool ReadFromFolders(std::string_view name, std::vector<std::uint8_t>* out, std:
         (looked.empty() ? std::string(" (no asset folder set)") : " (looked at " + looked + ")");
   return false;
 }
-}  // namespace
 
 bool AssetSource::Read(std::string_view name, std::vector<std::uint8_t>* out, std::string* error) {
   if (state().reader) return state().reader(name, out, error);

@@ -20,6 +20,9 @@ class AssetSource {
   static bool Read(std::string_view name, std::vector<std::uint8_t>* out, std::string* error);
   // Null restores the file reader.
   static void SetReader(Reader reader);
+  // The file reader itself, for a reader that falls back on it.
+  static bool ReadFromFolders(std::string_view name, std::vector<std::uint8_t>* out,
+                              std::string* error);
   static void AddFolder(std::string folder);
   static void ClearFolders();
 

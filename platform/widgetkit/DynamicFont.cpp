@@ -25,6 +25,9 @@ FT_Library Library() {
 
 struct Registry {
   std::map<std::string, std::shared_ptr<DynamicFont>, std::less<>> byName;
+  // Every font alive, registered or not: a font replaced under its name still prints the
+  // labels that hold it, and their new glyphs must reach its texture.
+  std::vector<DynamicFont*> alive;
 };
 Registry& registry() {
   static auto* r = new Registry();
@@ -45,8 +48,13 @@ struct DynamicFont::Face {
   }
 };
 
-DynamicFont::DynamicFont() : atlas_(kTextureSize, kTextureSize) {}
-DynamicFont::~DynamicFont() = default;
+DynamicFont::DynamicFont() : atlas_(kTextureSize, kTextureSize) {
+  registry().alive.push_back(this);
+}
+DynamicFont::~DynamicFont() {
+  auto& alive = registry().alive;
+  alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
+}
 
 std::shared_ptr<DynamicFont> DynamicFont::FromBytes(std::vector<std::uint8_t> bytes,
                                                     const std::string& name, std::string* error) {
@@ -103,7 +111,7 @@ void DynamicFont::Register(const std::string& name, std::shared_ptr<DynamicFont>
 }
 
 void DynamicFont::UploadChangedTextures() {
-  for (auto& [name, font] : registry().byName) {
+  for (DynamicFont* font : registry().alive) {
     DynamicFont& f = *font;
     if (!f.dirty_ || !f.texture_) continue;
     if (f.dirtyAll_)
