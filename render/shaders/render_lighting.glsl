@@ -69,7 +69,7 @@ float MainLightShadow(vec3 p) { return 1.0; }
 #ifdef _ADDITIONAL_LIGHTS
 uniform vec4 _AdditionalLightsPosition[8];  // directional: towards the light, w 0
 uniform vec4 _AdditionalLightsColor[8];
-uniform vec4 _AdditionalLightsAttenuation[8];  // x 1/range², z and w the spot cone
+uniform vec4 _AdditionalLightsAttenuation[8];  // x 1/range², y the fade, z and w the cone
 uniform vec4 _AdditionalLightsSpotDir[8];
 uniform vec4 engine_LightData;  // x: this object's light count
 uniform vec4 engine_LightIndices0;
@@ -81,10 +81,10 @@ vec3 AdditionalLight(int i, vec3 p, vec3 n) {
   float d2 = max(dot(toLight, toLight), 1e-4);
   vec3 l = toLight * inversesqrt(d2);
   vec4 at = _AdditionalLightsAttenuation[i];
-  // Falls smoothly to 0 at the range; a directional light does not fade.
-  float f = d2 * at.x;
-  float fade = clamp(1.0 - f * f, 0.0, 1.0);
-  float atten = lp.w > 0.0 ? fade * fade / d2 : 1.0;
+  // Inverse square, faded from where (1 - d²/range²) is 1/at.y (80 % of the range) to nothing at
+  // the range; a directional light does not fade.
+  float fade = clamp((1.0 - d2 * at.x) * at.y, 0.0, 1.0);
+  float atten = lp.w > 0.0 ? fade / d2 : 1.0;
   float spot = clamp(dot(_AdditionalLightsSpotDir[i].xyz, -l) * at.z + at.w, 0.0, 1.0);
   return _AdditionalLightsColor[i].rgb * (max(dot(n, l), 0.0) * atten * spot * spot);
 }

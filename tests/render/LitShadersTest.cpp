@@ -162,51 +162,58 @@ TEST_F(LitShaders, MainLightShadowsFollowTheKeywords) {
   }
 }
 
+struct PointCase {
+  const char* name;
+  bool keyword;
+  float z;      // of the light, on the quad's axis; the quad is at 5
+  float green;  // of the light's colour
+  float expectedGreen;
+};
+
 TEST_F(LitShaders, AdditionalLightsAddTheirLightWithTheKeyword) {
   AddQuad("quad", Lit("TQ/Scene/Lit"), {0, 0, 5}, 4.0f);
-  // A sun (visible index 0, the main light of the draw) and a point light in front of the quad
-  // (index 1, which the index map sends to slot 0 of the arrays).
-  auto* sunObject = engine::SceneObject::Create("sun");
-  auto* sun = sunObject->AddComponent<gfx::Light>();
+  // A sun (visible index 0, the main light of the draw) and a point light of range 10 (index 1,
+  // which the index map sends to slot 0 of the arrays). Attenuation as the main-light pass
+  // uploads it: x 1/range², y 1/0.36, so the fade runs from 80 % of the range to nothing.
+  auto* sun = engine::SceneObject::Create("sun")->AddComponent<gfx::Light>();
   sun->type = gfx::LightType::Directional;
   auto* pointObject = engine::SceneObject::Create("point");
-  pointObject->transform().SetLocalPosition({0, 0, 4});
   auto* point = pointObject->AddComponent<gfx::Light>();
   point->type = gfx::LightType::Point;
   point->range = 10.0f;
-
-  render::ContextStatus* seen = nullptr;
-  auto uploadPoint = [&] {
-    using gfx::PropertyToID;
-    const int map[] = {-1, 0};
-    seen->cullingResults.SetLightIndexMap(map);
-    const glm::vec4 position[] = {{0, 0, 4, 1}};
-    const glm::vec4 color[] = {{0, 0.15f, 0, 1}};
-    const glm::vec4 attenuation[] = {{1.0f / 100.0f, 1.0f / 0.36f, 0, 1}};
-    const glm::vec4 spot[] = {{0, 0, 1, 0}};
-    gfx::Shader::SetGlobalVectorArray(PropertyToID("_AdditionalLightsPosition"), position);
-    gfx::Shader::SetGlobalVectorArray(PropertyToID("_AdditionalLightsColor"), color);
-    gfx::Shader::SetGlobalVectorArray(PropertyToID("_AdditionalLightsAttenuation"), attenuation);
-    gfx::Shader::SetGlobalVectorArray(PropertyToID("_AdditionalLightsSpotDir"), spot);
+  const std::vector<PointCase> cases = {
+      {"keyword off: nothing added", false, 4, 0.15f, 0.0f},
+      {"one unit away: inverse square of 1, no fade", true, 4, 0.15f, 0.15f},
+      // d² = 81: (1 - 0.81) / 0.36 of the inverse square.
+      {"at 90 % of the range: faded", true, -4, 20.0f, 20.0f * (0.19f / 0.36f) / 81.0f},
   };
-  ScopedPass capture("DrawMainLightPass", MakeLambda([&](LambdaPass& pass, auto& status) {
-                       seen = &status;
-                       Upload(*pass.buffer(), LightInput{}, map_);
-                       uploadPoint();
-                     }));
-  for (const char* k : {kShadows, kCascade, kSoft, kAdditional}) gfx::Shader::DisableKeyword(k);
-  ResetAsset();
-  Render({camera_});
-  EXPECT_TRUE(
-      ColorNear(Pixel(Screen(), kScreen / 2, kScreen / 2), {0.8f, 0.8f, 0.8f, 1}, 3.0f / 255.0f))
-      << "without the keyword the point light adds nothing";
-
-  gfx::Shader::EnableKeyword(kAdditional);
-  Render({camera_});
-  // One unit away, facing the quad: nearly the whole colour (the fade at 1/100 of the range²).
-  EXPECT_TRUE(
-      ColorNear(Pixel(Screen(), kScreen / 2, kScreen / 2), {0.8f, 0.95f, 0.8f, 1}, 3.0f / 255.0f))
-      << "the point light's green on top of the main light";
+  for (const PointCase& c : cases) {
+    pointObject->transform().SetLocalPosition({0, 0, c.z});
+    ScopedPass lights("DrawMainLightPass", MakeLambda([&](LambdaPass& pass, auto& status) {
+                        Upload(*pass.buffer(), LightInput{}, map_);
+                        const int map[] = {-1, 0};
+                        status.cullingResults.SetLightIndexMap(map);
+                        using gfx::PropertyToID;
+                        const glm::vec4 position[] = {{0, 0, c.z, 1}};
+                        const glm::vec4 color[] = {{0, c.green, 0, 1}};
+                        const glm::vec4 attenuation[] = {{1.0f / 100.0f, 1.0f / 0.36f, 0, 1}};
+                        const glm::vec4 spot[] = {{0, 0, 1, 0}};
+                        auto& b = *pass.buffer();
+                        b.SetGlobalVectorArray(PropertyToID("_AdditionalLightsPosition"), position);
+                        b.SetGlobalVectorArray(PropertyToID("_AdditionalLightsColor"), color);
+                        b.SetGlobalVectorArray(PropertyToID("_AdditionalLightsAttenuation"),
+                                               attenuation);
+                        b.SetGlobalVectorArray(PropertyToID("_AdditionalLightsSpotDir"), spot);
+                        b.SetGlobalFloat(PropertyToID("_AdditionalLightsCount"), 1.0f);
+                      }));
+    for (const char* k : {kShadows, kCascade, kSoft, kAdditional}) gfx::Shader::DisableKeyword(k);
+    if (c.keyword) gfx::Shader::EnableKeyword(kAdditional);
+    ResetAsset();
+    Render({camera_});
+    EXPECT_TRUE(ColorNear(Pixel(Screen(), kScreen / 2, kScreen / 2),
+                          {0.8f, 0.8f + c.expectedGreen, 0.8f, 1}, 3.0f / 255.0f))
+        << c.name;
+  }
 }
 
 }  // namespace
