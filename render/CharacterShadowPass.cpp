@@ -104,8 +104,9 @@ void CharacterShadowPass::Excute(gfx::RenderContext& context, ContextStatus& sta
   }
 
   auto drawing = CreateDrawingSetting(shaderTags, sortingCriteria, gfx::PerObjectData::None);
-  context.DrawRenderers(status.cullingResults, drawing,
-                        gfx::FilteringSettings(kCasterQueue, renderer->camera->cullingMask()));
+  context.DrawRenderers(
+      status.cullingResults, drawing,
+      gfx::FilteringSettings(CoreUtils::opaqueRenderQueue, renderer->camera->cullingMask()));
   cmd->DisableScissorRect();
   cmd->EnableShaderKeyword(K::_CharacterShadowOn);
 }

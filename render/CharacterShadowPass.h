@@ -21,7 +21,6 @@ class CharacterShadowPass : public ScriptablePass {
  public:
   static constexpr int kTileBorder = 4;
   static constexpr int kShadowDepthBits = 16;
-  static constexpr gfx::RenderQueueRange kCasterQueue{0, 2299};
 
   // The property names this pass writes (not in the shared table: nothing else reads them).
   static constexpr std::array<const char*, 4> kSoftShadowOffsetNames = {

@@ -5,8 +5,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "LightTestSupport.h"
+#include "platform/gfx/Pipeline.h"
 #include "platform/gfx/Shader.h"
 #include "platform/gfx/Trace.h"
+#include "render/CameraCommandBufferEvent.h"
 #include "render/KeywordStrings.h"
 #include "render/LightConstants.h"
 
@@ -244,6 +246,39 @@ TEST_F(MainLightPass, ShadowsSwitchedOffReleaseTheMapAndTheirKeywords) {
   EXPECT_EQ(ShadowmapGlobal(), pass->mainLightShadowmap.rt.get());
   for (const char* k : {K::MainLightShadows, K::MainLightShadowCascades, K::SoftShadows})
     EXPECT_TRUE(gfx::Shader::IsKeywordEnabled(k)) << k;
+}
+
+TEST_F(MainLightPass, InjectedShadowBuffersRunAfterEachCascadesCasters) {
+  GroundWithCaster();
+  AddLight("Sun", LightType::Directional, {}, {0.5f, -1, 0.3f}, 1.0f, LightShadows::Soft);
+  gfx::CommandBuffer* injected = render::CameraCommandBufferEvent::AddCommandBuffer(
+      "extra casters", render::CommandBufferEventType::MainShadow);
+  gfx::Trace::Clear();
+  gfx::Trace::Enable(true);
+  Render();
+  gfx::Trace::Enable(false);
+  render::CameraCommandBufferEvent::RemoveCommandBuffer(injected,
+                                                        render::CommandBufferEventType::MainShadow);
+  std::vector<std::string> order;
+  for (const auto& e : gfx::Trace::events()) {
+    if (e.kind == gfx::TraceKind::Shadows) order.push_back("casters of " + e.what);
+    if (e.kind == gfx::TraceKind::ExecuteBuffer && e.what == "extra casters")
+      order.push_back("injected");
+  }
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"casters of 0", "injected", "casters of 0", "injected"}));
+}
+
+TEST_F(MainLightPass, DisposingThePipelineGivesTheMapBack) {
+  GroundWithCaster();
+  AddLight("Sun", LightType::Directional, {}, {0.5f, -1, 0.3f}, 1.0f, LightShadows::Soft);
+  Render();
+  ASSERT_TRUE(mainLightPass()->mainLightShadowmap.HoldsTexture());
+  const int live = gfx::TemporaryPool::stats().live;
+  gfx::GraphicsSettings::SetRenderPipelineAsset(nullptr);
+  EXPECT_EQ(gfx::TemporaryPool::stats().live, live - 1);
+  EXPECT_EQ(ShadowmapGlobal(), nullptr);
+  EXPECT_FALSE(gfx::Shader::IsKeywordEnabled(K::MainLightShadows));
 }
 
 TEST_F(MainLightPass, ACameraWithoutLightsChangesNothing) {
