@@ -19,6 +19,8 @@
 
 namespace {
 
+using lighttest::PrintTo;
+
 using lighttest::VecNear;
 using render::CharacterShadowCaster;
 using render::CharacterShadowPass;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,16 @@ struct ByCaseName {
     return CaseName(info.param.name);
   }
 };
+
+// Prints a case by its description (test output and test lists); bring it into a test's
+// namespace with `using lighttest::PrintTo;`.
+template <class Case>
+requires requires(const Case& c) {
+  c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // Expects `actual` within `tolerance` (per channel, 0..1) of `expected`.
 ::testing::AssertionResult ColorNear(const gfx::Color& actual, const gfx::Color& expected,

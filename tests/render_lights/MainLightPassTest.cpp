@@ -14,6 +14,8 @@
 
 namespace {
 
+using lighttest::PrintTo;
+
 using gfx::LightShadows;
 using gfx::LightType;
 using lighttest::VecNear;

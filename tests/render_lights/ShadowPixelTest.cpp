@@ -9,6 +9,8 @@
 
 namespace {
 
+using lighttest::PrintTo;
+
 using gfx::LightShadows;
 using gfx::LightType;
 using lighttest::ColorNear;
