@@ -16,6 +16,7 @@
 #include "platform/modules/ModuleLoader.h"
 #include "platform/widgetkit/UISlider.h"
 #include "resources/Bundle.h"
+#include "resources/ToolkitAssets.h"
 #include "resources/Versions.h"
 
 namespace host {
@@ -73,6 +74,7 @@ engine::Routine BootPanel::BootChain() {
     Versions::FuncCreateData() = []() -> std::shared_ptr<resources::Operation> {
       return InitializeDll::Create();
     };
+  resources::InstallToolkitAssets();
   CSConstantMain::AppData = ReadAppData();
   auto local = Versions::InitializeAsync();
   co_await engine::WaitDone(local);

@@ -1,6 +1,5 @@
 #include "host/CSGame.h"
 
-#include <exception>
 #include <string>
 
 #include "core/Debug.h"
@@ -9,6 +8,7 @@
 #include "host/CSConstantMain.h"
 #include "host/CSGameManager.h"
 #include "host/CSHotMain.h"
+#include "host/HotEntryPoints.h"
 #include "net/PlatformSDKCallback.h"
 #include "net/QuDaoInterface.h"
 #include "platform/engine/Application.h"
@@ -38,12 +38,7 @@ void CSGame::OnUpdate() {
   secondAccumulator_ += engine::Time::deltaTime();
   if (secondAccumulator_ < 1.0f) return;
   secondAccumulator_ -= 1.0f;
-  if (!PerSecondCallBack) return;
-  try {
-    PerSecondCallBack();
-  } catch (const std::exception& e) {
-    engine::EngineLog::Exception(std::string("PerSecondCallBack: ") + e.what());
-  }
+  if (PerSecondCallBack) CallLoadedCode("PerSecondCallBack", PerSecondCallBack);
 }
 
 void CSGame::OnDestroy() {

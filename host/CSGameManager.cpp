@@ -1,14 +1,14 @@
 #include "host/CSGameManager.h"
 
-#include <exception>
 
 #include "core/CSGameMgrBase.h"
+#include "host/HotEntryPoints.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/http/Settings.h"
-#include "platform/widgetkit/DynamicFont.h"
 #include "resources/Asset.h"
 #include "resources/AssetObjects.h"
+#include "resources/ToolkitAssets.h"
 #include "resources/Updater.h"
 #include "ui/UITipsViewPool.h"
 #include "world/CSMisc.h"
@@ -24,20 +24,6 @@ engine::SceneObject* CloneTipsTemplate(engine::SceneObject* parent) {
   if (auto* object = dynamic_cast<engine::SceneObject*>(obj))
     return engine::Instantiate(object, parent);
   return nullptr;
-}
-
-// A font asset arrives as the font file's bytes; the font made from them is registered under
-// the asset's path, so labels naming that font print with the preloaded one.
-std::shared_ptr<widgetkit::DynamicFont> MakeFont(const std::string& path, engine::Object* obj,
-                                                 std::string* error) {
-  auto* bytes = dynamic_cast<resources::TextAsset*>(obj);
-  if (!bytes) {
-    *error = "not a font file";
-    return nullptr;
-  }
-  auto font = widgetkit::DynamicFont::FromBytes(bytes->bytes(), path, error);
-  if (font) widgetkit::DynamicFont::Register(path, font);
-  return font;
 }
 
 }  // namespace
@@ -57,26 +43,21 @@ engine::Routine CSGameManager::LoadStaticAsync(std::string path, StaticResKey ke
   engine::ObjectRef<CSGameManager> self(this);
   std::shared_ptr<resources::Asset> asset = resources::Asset::LoadAsync(path, type);
   co_await engine::WaitDone(asset);
-  const std::string what =
-      "static resource " + path + " (key " + std::to_string(static_cast<int>(key)) + ")";
-  std::string error = asset->error;
-  std::shared_ptr<widgetkit::DynamicFont> font;
   bool loaded = asset->status == resources::LoadableStatus::Success && asset->asset();
-  if (loaded && type == packages::AssetType::Font) {
-    font = MakeFont(path, asset->asset(), &error);
-    loaded = font != nullptr;
-  }
   // A failed load leaves the key free, so that a later request loads again.
   if (!loaded || !self || self->staticDic.contains(key)) {
-    if (!loaded) engine::EngineLog::Error(what + " did not load: " + error);
+    if (!loaded)
+      engine::EngineLog::Error("static resource " + path + " (key " +
+                               std::to_string(static_cast<int>(key)) +
+                               ") did not load: " + asset->error);
     asset->Release();
     co_return;
   }
   StaticObj& entry = self->staticDic[key];
   entry.obj = asset->asset();
   entry.asset = std::move(asset);  // never released: the resource stays for the process
-  entry.font = font;
-  if (font) world::CSMisc::FixBrokenWord(font.get(), kFontPrepareSize);
+  if (auto* font = dynamic_cast<resources::FontAsset*>(entry.obj.get()))
+    world::CSMisc::FixBrokenWord(font->font().get(), kFontPrepareSize);
 }
 
 void CSGameManager::OnCreate() {
@@ -86,12 +67,7 @@ void CSGameManager::OnCreate() {
   ui::UITipsViewPool::Create();
   resources::Updater::Create();
   ui::UITipsViewPool::SetTemplateSource(CloneTipsTemplate);
-  if (!mCSGameManagerInIt) return;
-  try {
-    mCSGameManagerInIt();
-  } catch (const std::exception& e) {
-    engine::EngineLog::Exception(std::string("mCSGameManagerInIt: ") + e.what());
-  }
+  if (mCSGameManagerInIt) CallLoadedCode("mCSGameManagerInIt", mCSGameManagerInIt);
 }
 
 void CSGameManager::OnDestroy() {

@@ -15,9 +15,6 @@
 namespace resources {
 class Asset;
 }
-namespace widgetkit {
-class DynamicFont;
-}
 
 namespace host {
 
@@ -39,8 +36,7 @@ class CSGameManager : public engine::Component {
   struct StaticObj {
     engine::ObjectRef<engine::Object> obj;  // the loaded object
     std::string path;
-    std::shared_ptr<resources::Asset> asset;       // keeps `obj` loaded
-    std::shared_ptr<widgetkit::DynamicFont> font;  // for a font: the font made from it
+    std::shared_ptr<resources::Asset> asset;  // keeps `obj` loaded
   };
 
   // The live manager, or nullptr.

@@ -12,17 +12,6 @@ std::vector<std::shared_ptr<modules::Module>>& KeptModules() {
 }
 
 template <class F>
-void Guarded(const std::string& typeName, const char* what, F&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    engine::EngineLog::Exception(typeName + "." + what + ": " + e.what());
-  } catch (...) {
-    engine::EngineLog::Exception(typeName + "." + what + ": unknown exception");
-  }
-}
-
-template <class F>
 F* Resolve(const modules::Type& type, std::string_view name, std::string& why) {
   const modules::Method* method = type.GetMethod(name);
   if (!method) {
@@ -34,6 +23,16 @@ F* Resolve(const modules::Type& type, std::string_view name, std::string& why) {
   return fn;
 }
 }  // namespace
+
+void CallLoadedCode(std::string_view what, const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    engine::EngineLog::Exception(std::string(what) + ": " + e.what());
+  } catch (...) {
+    engine::EngineLog::Exception(std::string(what) + ": unknown exception");
+  }
+}
 
 void HotEntryPoints::KeepLoaded(std::shared_ptr<modules::Module> module) {
   if (module) KeptModules().push_back(std::move(module));
@@ -75,11 +74,11 @@ bool HotEntryPoints::Bind(std::shared_ptr<modules::Module> module, std::string_v
 }
 
 void HotEntryPoints::Call(const char* what, Function* fn) const {
-  if (fn) Guarded(typeName_, what, fn);
+  if (fn) CallLoadedCode(typeName_ + "." + what, fn);
 }
 
 void HotEntryPoints::MonitorEvent(const net::NetInfo& info) const {
-  if (monitorEvent_) Guarded(typeName_, "MonitorEvent", [&] { monitorEvent_(info); });
+  if (monitorEvent_) CallLoadedCode(typeName_ + ".MonitorEvent", [&] { monitorEvent_(info); });
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,10 @@
 #include "platform/modules/ModuleLoader.h"
 
 namespace host {
+
+// Calls into loaded code (an entry point, a hook it set): an exception becomes a log line that
+// begins with `what`.
+void CallLoadedCode(std::string_view what, const std::function<void()>& call);
 
 // The five static functions of a loaded module's entry type, bound by name. Calls into the
 // module are guarded: an exception becomes a log line.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/Singleton.h"
+#include "host/AssetUtil.h"
 #include "host/CoroutineManager.h"
 #include "host/Platform.h"
 #include "resources/Versions.h"
@@ -24,6 +25,7 @@ void HotStart::Reset() {}
 void HotStart::OnDestroy() {}
 
 void HotStart::Initialize() {
+  host::AssetUtil::DestroyMainPanel();
   core::Singleton<ui::UILayerMgr>::Instance().LayerInit();
   if (host::Platform::IsEditor) {
     resources::Versions::InitializeData();

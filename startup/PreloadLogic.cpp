@@ -1,6 +1,8 @@
 #include "startup/PreloadLogic.h"
 
+#include "host/CSGameManager.h"
 #include "host/CoroutineManager.h"
+#include "platform/engine/EngineLog.h"
 
 namespace startup {
 
@@ -16,7 +18,13 @@ void PreloadLogic::Init() {
 }
 
 engine::Routine PreloadLogic::SaveStatiRes() {
-  co_return;
+  host::CSGameManager* manager = host::CSGameManager::Instance();
+  if (!manager) {
+    engine::EngineLog::Error(std::string("PreloadLogic: no CSGameManager to preload ") +
+                             kFontPackage);
+    co_return;
+  }
+  co_await manager->LoadResAsync(kFontPackage, host::StaticResKey::FONT_SIMHEI);
 }
 
 }  // namespace startup

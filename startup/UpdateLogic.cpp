@@ -1,6 +1,7 @@
 #include "startup/UpdateLogic.h"
 
 #include "host/CoroutineManager.h"
+#include "host/InitializeDll.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
 #include "resources/DownloadVersions.h"
@@ -143,9 +144,7 @@ void UpdateLogic::OnPreDownloadComplete(resources::Operation* completed) {
     EngineLog::Error("UpdateLogic: the update did not complete; the game module is not loaded");
     return;
   }
-  if (auto factory = resources::Versions::FuncCreateData()) {
-    if (auto loader = factory()) loader->Start();
-  }
+  host::InitializeDll::Create()->Start();
 }
 
 }  // namespace startup

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "core/WorldTest.h"
+#include "net/PlatformSDKCallback.h"
 #include "net/QuDaoInterface.h"
 #include "net/QuDaoInterfaceAndroid.h"
 #include "platform/android/Bridge.h"
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/SceneObject.h"
 
 namespace {
 using android::Bridge;
@@ -198,6 +200,32 @@ TEST_F(QuDao, APostingErrorGetsALogLineWithoutTheArguments) {
   }
   EXPECT_TRUE(logged);
   EXPECT_EQ(QuDaoInterface::Instance().GetChannelId(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuDao, TheReceiverHandsALoginAnswerToTheLoginCallback) {
+  engine::SceneObject* receiver = net::PlatformSDKCallback::FindOrCreate();
+  EXPECT_EQ(net::PlatformSDKCallback::FindOrCreate(), receiver) << "found again, not made twice";
+  EXPECT_TRUE(receiver->keptAcrossLoads());
+  std::vector<std::string> logins;
+  QuDaoInterface::Instance().OnLoginSuc = [&](const net::LoginInfo& info) {
+    logins.push_back(info.data);
+  };
+  sdk->ScriptAnswer("login", {"OnLoginSuc", "token-of-the-test"});
+  QuDaoInterface::Instance().Login();
+  android::UiThread::WaitIdle();
+  engine::FrameLoop::RunFrame();
+  EXPECT_EQ(logins, std::vector<std::string>{"token-of-the-test"});
+
+  QuDaoInterface::Instance().Clear();
+  QuDaoInterface::Instance().Login();
+  android::UiThread::WaitIdle();
+  engine::FrameLoop::RunFrame();
+  EXPECT_EQ(logins.size(), 1u) << "no callback after the shut-down cleared it";
+  EXPECT_FALSE(Logged("answer dropped"));
 }
 
 }  // namespace

@@ -1,0 +1,198 @@
+#include "StartupTestSupport.h"
+#include "host/AssetUtil.h"
+#include "host/CSConstantPlatformID.h"
+#include "platform/widgetkit/UIPanel.h"
+
+namespace startuptest {
+namespace {
+
+using startuptest::PrintTo;
+
+class EntryList : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    Install(DemoSources(1));
+  }
+  // The platform ids the configuration was asked for, in order.
+  std::vector<std::string> ConfigQueries() const {
+    std::vector<std::string> out;
+    for (const serve::Request& r : RequestsTo(*webServer, kConfigPath)) out.push_back(r.query);
+    return out;
+  }
+  static std::string ConfigQuery(int id) {
+    return "action=clientpzdata&platformid=" + std::to_string(id);
+  }
+  // Frames enough for a request, a template and a second try to have come and gone.
+  void Settle() { RunFrames(60); }
+};
+
+TEST_F(EntryList, TwoEntriesShowAChooserAndTheClickedEntryChoosesTheConfiguration) {
+  Boot();
+  ASSERT_TRUE(RunUntil([] { return EntryCells() == 2; })) << Describe(logs);
+  EXPECT_FALSE(host::AssetUtil::UIMainPanel) << "the boot panel is removed";
+  EXPECT_TRUE(Shown("UI Root/Window"));
+  EXPECT_TRUE(Shown("UI Root/LoadingPanel"));
+  EXPECT_TRUE(Shown("UI Root/hotStartCamera"));
+  auto* panel = engine::SceneObject::Find(kChooser)->GetComponent<widgetkit::UIPanel>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->depth(), 90);
+  EXPECT_EQ(EntryLabels(), (std::vector<std::string>{"晨风服", "暮雪服"}));
+  Settle();
+  EXPECT_EQ(Requests(*webServer, kConfigPath), 0) << "no configuration before a choice";
+  EXPECT_FALSE(Shown(kProgress));
+
+  ASSERT_TRUE(Click(EntryCell(1)));
+  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  EXPECT_EQ(host::CSConstantPlatformID::platformID, 8);
+  EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(8)}));
+  EXPECT_EQ(Requests(*entryServer, kEntryListPath), 1);
+  EXPECT_FALSE(Shown(kChooser));
+  EXPECT_FALSE(Shown(kProgress)) << "nothing to update: the panel closes at the hand-over";
+}
+
+TEST_F(EntryList, TwoClicksOpenOneProgressPanelAndTheLastChoiceIsUsed) {
+  Boot();
+  ASSERT_TRUE(RunUntil([] { return EntryCells() == 2; })) << Describe(logs);
+  engine::ObjectRef<engine::SceneObject> second(EntryCell(1));
+  ASSERT_TRUE(Click(EntryCell(0)));
+  ASSERT_TRUE(Click(second.get())) << "both clicks land before the panel's template is loaded";
+  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(8)}));
+  EXPECT_EQ(GameLoaders().size(), 1u);
+}
+
+// What the chooser does with each answer of the entry-list endpoint.
+struct ListCase {
+  const char* name;
+  const char* body;
+  std::vector<std::string> labels;  // entry cells shown
+  bool goesOn;           // the progress panel opens and asks for the channel id's configuration
+  const char* logStart;  // a log line starting so, or "" for none of the chooser's own
+};
+
+class EntryListAnswers : public EntryList, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(EntryListAnswers, ChooseGoOnOrStop) {
+  const ListCase& c = GetParam();
+  SetEntryList(c.body);
+  Boot();
+  ASSERT_TRUE(RunUntil([this] { return Requests(*entryServer, kEntryListPath) == 1; }));
+  if (c.goesOn) {
+    ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+    EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(kChannelId)}));
+    EXPECT_FALSE(Shown(kChooser));
+    EXPECT_EQ(host::CSConstantPlatformID::platformID, host::CSConstantPlatformID::kUnset);
+  } else {
+    Settle();
+    EXPECT_TRUE(Shown(kChooser)) << "the start-up stops with the chooser on screen";
+    EXPECT_EQ(EntryLabels(), c.labels);
+    EXPECT_FALSE(Shown(kProgress));
+    EXPECT_EQ(Requests(*webServer, kConfigPath), 0);
+  }
+  EXPECT_EQ(Requests(*entryServer, kEntryListPath), 1) << "an answer is not asked for again";
+  for (const char* own : {"RequestVersions text data is null", "HotStart Version json data is null",
+                          "HotStart Version Error code 3: "})
+    EXPECT_EQ(LoggedStartingWith(own), std::string_view(c.logStart) == own) << own;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, EntryListAnswers,
+    ::testing::Values(
+        ListCase{"CodeAsText",
+                 R"({"code": "1", "data": "7#晨风服,8#暮雪服"})",
+                 {"晨风服", "暮雪服"},
+                 false,
+                 ""},
+        ListCase{
+            "CodeAsNumber", R"({"code": 1, "data": "3#East,5#West"})", {"East", "West"}, false, ""},
+        ListCase{"CodeZero", R"({"code": "0", "data": "3#East,5#West"})", {}, true, ""},
+        ListCase{"OneEntry", R"({"code": "1", "data": "3#East"})", {}, true, ""},
+        ListCase{"NoCode", R"({"data": "3#East"})", {}, true, ""},
+        ListCase{"EmptyBody", "", {}, false, "RequestVersions text data is null"},
+        ListCase{"NotAnObject", "[1, 2]", {}, false, "HotStart Version json data is null"},
+        ListCase{"NotJson", "<html>", {}, false, "HotStart Version json data is null"},
+        ListCase{"NoData", R"({"code": "1"})", {}, false, ""},
+        ListCase{"NullData", R"({"code": "1", "data": null})", {}, false, ""},
+        ListCase{"NullCode",
+                 R"({"code": null, "data": "3#East,5#West"})",
+                 {},
+                 false,
+                 "HotStart Version Error code 3: "},
+        ListCase{"EmptyEntry",
+                 R"({"code": "1", "data": "3#East,,5#West"})",
+                 {"East", "", "West"},
+                 false,
+                 ""},
+        ListCase{"IdNotANumber",
+                 R"({"code": "1", "data": "3#East,x#Bad,5#West"})",
+                 {"East", "", ""},
+                 false,
+                 "HotStart Version Error code 3: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EntryList, AnEntryWithoutANameIsNotClickableAndOneAfterABadIdIsNotSetUp) {
+  SetEntryList(R"({"code": "1", "data": "3#East,,x#Bad,5#West"})");
+  Boot();
+  ASSERT_TRUE(RunUntil([] { return EntryCells() == 4; }));
+  Settle();
+  ASSERT_TRUE(Click(EntryCell(1)));
+  ASSERT_TRUE(Click(EntryCell(3)));
+  Settle();
+  EXPECT_EQ(host::CSConstantPlatformID::platformID, host::CSConstantPlatformID::kUnset);
+  EXPECT_FALSE(Shown(kProgress));
+  ASSERT_TRUE(Click(EntryCell(0)));
+  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  EXPECT_EQ(host::CSConstantPlatformID::platformID, 3);
+  EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(3)}));
+}
+
+TEST_F(EntryList, AFailedRequestIsAskedOnceMoreAtTheSameAddress) {
+  entryServer->SetFault(kEntryListPath, serve::Fault{.status = 500, .times = 1});
+  Boot();
+  ASSERT_TRUE(RunUntil([] { return EntryCells() == 2; })) << Describe(logs);
+  EXPECT_EQ(Requests(*entryServer, kEntryListPath), 2);
+  EXPECT_FALSE(LoggedStartingWith("UIChooseVersionPanel.RequestVersions"));
+}
+
+TEST_F(EntryList, TwoFailedRequestsGoOnWithoutAChoice) {
+  entryServer->SetFault(kEntryListPath, serve::Fault{.status = 500});
+  Boot();
+  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  EXPECT_EQ(Requests(*entryServer, kEntryListPath), 2);
+  EXPECT_TRUE(LoggedStartingWith("UIChooseVersionPanel.RequestVersions   ")) << Describe(logs);
+  EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(kChannelId)}));
+}
+
+TEST_F(EntryList, TheEntryListIsOnlyTakenFromAVerifiedPeer) {
+  trustTestCa = false;  // the server's certificate is signed by an authority nobody trusts
+  Boot();
+  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  EXPECT_EQ(Requests(*entryServer, kEntryListPath), 0) << "no request reached the peer";
+  EXPECT_TRUE(LoggedStartingWith("UIChooseVersionPanel.RequestVersions   ")) << Describe(logs);
+  EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(kChannelId)}));
+}
+
+TEST_F(EntryList, AnEntryListHostGivenAsHttpIsStillAskedOverHttps) {
+  entryListHost = "http://127.0.0.1:" + std::to_string(entryServer->port()) + "/";
+  Boot();
+  ASSERT_TRUE(RunUntil([] { return EntryCells() == 2; })) << Describe(logs);
+  EXPECT_EQ(Requests(*entryServer, kEntryListPath), 1);
+}
+
+TEST_F(EntryList, EntryIdZeroTakesTheListFromTheLocalNetworkAndAChoiceReplacesIt) {
+  channelId = 0;
+  webServer->SetContent("/entry_list.txt", kTwoEntries);
+  Boot();
+  ASSERT_TRUE(RunUntil([] { return EntryCells() == 2; })) << Describe(logs);
+  EXPECT_EQ(Requests(*webServer, "/entry_list.txt"), 1);
+  EXPECT_EQ(Requests(*entryServer, kEntryListPath), 0);
+  ASSERT_TRUE(Click(EntryCell(0)));
+  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  EXPECT_EQ(host::CSConstantPlatformID::platformID, 7);
+  EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(7)}));
+  EXPECT_EQ(Requests(*webServer, "/PXRWVersion.txt"), 0);
+}
+
+}  // namespace
+}  // namespace startuptest

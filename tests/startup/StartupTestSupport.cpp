@@ -1,0 +1,375 @@
+#include "StartupTestSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/Singleton.h"
+#include "host/CSConstantPlatformID.h"
+#include "host/CSHotMain.h"
+#include "host/CSHotStart.h"
+#include "host/FirstScene.h"
+#include "host/InitializeDll.h"
+#include "host/PlayerBoot.h"
+#include "host/PlayerSettings.h"
+#include "net/QuDaoInterface.h"
+#include "platform/android/Bridge.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/StoredSettings.h"
+#include "platform/engine/Time.h"
+#include "platform/http/Settings.h"
+#include "platform/modules/ModuleLoader.h"
+#include "platform/widgetkit/UICamera.h"
+#include "resources/Download.h"
+#include "resources/Versions.h"
+#include "tools/pack/Signing.h"
+#include "tools/serve/Certificates.h"
+#include "ui/UILayerMgr.h"
+#include "ui/UITipsViewPool.h"
+#include "widgets/UIEventListener.h"
+#include "widgets/UILabel.h"
+
+namespace startuptest {
+namespace {
+
+// Made once per test program: the signing key pair and the test certificate authority.
+struct SuiteFiles {
+  testing_support::TempDir dir;
+  std::string privateKeyFile;
+  std::string publicKey;
+  std::string caFile;
+  serve::TestCertificates certificates;
+};
+
+SuiteFiles& Suite() {
+  static SuiteFiles files;
+  return files;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+void StartupTest::SetUpTestSuite() {
+  SuiteFiles& suite = Suite();
+  if (!suite.publicKey.empty()) return;
+  pack::KeyPair keys;
+  std::string error;
+  ASSERT_TRUE(pack::GenerateKeyPair(keys, error)) << error;
+  suite.privateKeyFile = (suite.dir / "signing.pem").string();
+  WriteFile(suite.privateKeyFile, keys.privateKeyPem);
+  suite.publicKey = keys.publicKey;
+  ASSERT_TRUE(serve::MakeTestCertificates(suite.certificates, error)) << error;
+  suite.caFile = (suite.dir / "ca.pem").string();
+  WriteFile(suite.caFile, suite.certificates.caCertificatePem);
+}
+
+void StartupTest::SetUp() {
+  ASSERT_FALSE(Suite().publicKey.empty());
+  engine::FrameLoop::ResetWorld();
+  engine::FrameLoop::UseFixedStep(0.02);
+  engine::EngineLog::SetConsole(false);
+  engine::EngineLog::SetEnabled(true);
+  handler_ = engine::EngineLog::AddHandler([this](const std::string& text, const std::string&,
+                                                  engine::LogType) { logs.push_back(text); });
+  resources::Versions::Reset();
+  engine::Screen::SetSize(1334, 750);
+
+  www = dir / "www";
+  entryRoot = dir / "entry";
+  builtinDir = dir / "readonly";
+  persistentDir = dir / "persistent";
+  cacheDir = dir / "cache";
+  for (const fs::path& p :
+       {www / "Android" / "res", entryRoot, builtinDir, persistentDir, cacheDir})
+    fs::create_directories(p);
+  engine::Application::SetFolders(persistentDir.string(), cacheDir.string(), builtinDir.string());
+  engine::StoredSettings::Open((dir / "settings.db").string());
+
+  const SuiteFiles& suite = Suite();
+  entryServer = std::make_unique<serve::Server>(serve::ServerOptions{
+      entryRoot, true, suite.certificates.certificatePem, suite.certificates.privateKeyPem, 0});
+  webServer = std::make_unique<serve::Server>(serve::ServerOptions{www, false, {}, {}, 0});
+  std::string error;
+  ASSERT_TRUE(entryServer->Start(error)) << error;
+  ASSERT_TRUE(webServer->Start(error)) << error;
+  SetEntryList(kTwoEntries);
+  SetConfig();
+}
+
+void StartupTest::TearDown() {
+  engine::FrameLoop::ResetWorld();
+  resources::Download::ClearAll();
+  resources::Versions::Reset();
+  host::CSHotStart::Unbind();
+  host::CSHotMain::Unbind();
+  modules::ModuleLoader::Reset();
+  host::CSConstantPlatformID::platformID = host::CSConstantPlatformID::kUnset;
+  core::Singleton<ui::UILayerMgr>::SetInstance(nullptr);
+  android::UiThread::WaitIdle();
+  net::QuDaoInterface::ResetInstance();
+  widgetkit::UICamera::ResetInput();
+  http::Settings::ClearExtraCaFile();
+  host::PlayerSettings::Get() = {};
+  engine::StoredSettings::Close();
+  if (entryServer) entryServer->Stop();
+  if (webServer) webServer->Stop();
+  engine::EngineLog::RemoveHandler(handler_);
+  engine::EngineLog::SetConsole(true);
+}
+
+pack::SourceSet StartupTest::DemoSources(int version) {
+  const fs::path stage = fs::path(STARTUP_STAGE_DIR) / ("v" + std::to_string(version));
+  auto loaded = pack::LoadSources(stage);
+  EXPECT_TRUE(loaded.ok()) << loaded.error;
+  pack::SourceSet sources = std::move(loaded.value);
+  RemovePackage(sources, "Font/simhei");
+  const fs::path copy = dir / ("src" + std::to_string(++sourceCopies_));
+  for (const pack::PackageSource& package : sources.packages)
+    for (const pack::AssetSource& asset : package.assets) {
+      fs::create_directories((copy / asset.file).parent_path());
+      fs::copy_file(stage / asset.file, copy / asset.file, fs::copy_options::overwrite_existing);
+    }
+  sources.folder = copy;
+  return sources;
+}
+
+void StartupTest::RemovePackage(pack::SourceSet& sources, std::string_view resourcePath) {
+  const std::string name = packages::PackageNameForPath(resourcePath);
+  std::erase_if(sources.packages, [&](const pack::PackageSource& p) { return p.name == name; });
+}
+
+void StartupTest::WriteSource(const pack::SourceSet& sources, const std::string& file,
+                              const std::string& bytes) {
+  WriteFile(sources.folder / file, bytes);
+}
+
+nlohmann::json StartupTest::ReadSourceJson(const pack::SourceSet& sources,
+                                           const std::string& file) {
+  return nlohmann::json::parse(ReadFile(sources.folder / file));
+}
+
+pack::BuildResult StartupTest::Pack(const pack::SourceSet& sources, const std::string& version,
+                                    bool builtin) {
+  pack::BuildOptions options;
+  options.version = version;
+  options.serverDir = www / "Android" / "res";
+  if (builtin) options.builtinDir = builtinDir;
+  options.keyFile = Suite().privateKeyFile;
+  pack::BuildResult result = pack::Build(sources, options);
+  EXPECT_TRUE(result.ok()) << result.error;
+  return result;
+}
+
+pack::BuildResult StartupTest::Install(const pack::SourceSet& sources, const std::string& version) {
+  return Pack(sources, version, true);
+}
+
+pack::BuildResult StartupTest::Offer(const pack::SourceSet& sources, const std::string& version) {
+  return Pack(sources, version, false);
+}
+
+std::vector<packages::CatalogueEntry> StartupTest::Changed(const pack::BuildResult& older,
+                                                           const pack::BuildResult& newer) {
+  std::vector<packages::CatalogueEntry> changed;
+  for (const packages::CatalogueEntry& entry : newer.catalogue.assets) {
+    const packages::CatalogueEntry* before = older.catalogue.Find(entry.name);
+    if (!before || before->md5 != entry.md5) changed.push_back(entry);
+  }
+  return changed;
+}
+
+void StartupTest::SetEntryList(const std::string& body) {
+  entryServer->SetContent(kEntryListPath, body);
+}
+
+void StartupTest::SetConfig(const nlohmann::json& changes) {
+  nlohmann::json config = {{"resUrl", webServer->baseUrl()},
+                           {"CDNVersion", "7"},
+                           {"resourcesUrl", "res"},
+                           {"adResVersion", "1"},
+                           {"ShowUpdateTip", true}};
+  config.merge_patch(changes);
+  webServer->SetContent(kConfigPath, config.dump());
+}
+
+int StartupTest::Requests(const serve::Server& server, const std::string& path) const {
+  return server.CountRequests(path);
+}
+
+std::vector<serve::Request> StartupTest::RequestsTo(const serve::Server& server,
+                                                    const std::string& path) const {
+  std::vector<serve::Request> out;
+  for (serve::Request& r : server.requests())
+    if (r.path == path) out.push_back(std::move(r));
+  return out;
+}
+
+void StartupTest::Boot() {
+  host::PlayerSettings& settings = host::PlayerSettings::Get();
+  settings = {};
+  settings.entryListHost = entryListHost.empty() ? entryServer->baseUrl() : entryListHost;
+  settings.configHost = webServer->baseUrl();
+  settings.localNetworkHost = webServer->baseUrl();
+  settings.modulePublicKey = Suite().publicKey;
+  if (trustTestCa) settings.extraCaFile = Suite().caFile;
+  settings.channelId = channelId;
+  std::string error;
+  ASSERT_TRUE(host::StartPlayer(&error)) << error;
+  // The real loader, watched: the test sees every hand-over and how it ended.
+  resources::Versions::FuncCreateData() = [this]() -> std::shared_ptr<resources::Operation> {
+    auto loader = host::InitializeDll::Create();
+    loaders.push_back(loader);
+    return loader;
+  };
+  engine::SceneManager::LoadScene(host::kFirstSceneName);
+  ASSERT_TRUE(RunUntil([] { return engine::SceneObject::Find("CoroutineManager") != nullptr; }))
+      << "the start module never ran; log:\n"
+      << Describe(logs);
+}
+
+bool StartupTest::RunUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    engine::FrameLoop::RunFrame();
+    // Loopback answers and download workers run on threads of their own.
+    if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+  return done();
+}
+
+void StartupTest::RunFrames(int count) {
+  for (int i = 0; i < count; ++i) {
+    engine::FrameLoop::RunFrame();
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+}
+
+bool StartupTest::Click(const std::string& path) {
+  return Click(engine::SceneObject::Find(path));
+}
+
+bool StartupTest::Click(engine::SceneObject* go) {
+  if (!go) return false;
+  engine::ObjectRef<engine::SceneObject> target(go);
+  if (auto* listener = go->GetComponent<widgets::UIEventListener>()) {
+    const float ready = listener->mLastClickTime + listener->ClickIntervalTime + 0.05f;
+    RunUntil([&] { return engine::Time::time() > ready; });
+  }
+  if (!target) return false;
+  widgetkit::UICamera::ClickObject(target.get());
+  return true;
+}
+
+bool StartupTest::Shown(const std::string& path) {
+  return engine::SceneObject::Find(path) != nullptr;
+}
+
+namespace {
+engine::SceneObject* FindAny(const std::string& path) {
+  std::size_t slash = path.find('/');
+  engine::SceneObject* root = engine::SceneObject::Find(path.substr(0, slash));
+  if (!root || slash == std::string::npos) return root;
+  engine::Transform* t = root->transform().Find(path.substr(slash + 1));
+  return t ? t->sceneObject() : nullptr;
+}
+}  // namespace
+
+std::string StartupTest::Text(const std::string& path) {
+  engine::SceneObject* go = FindAny(path);
+  auto* label = go ? go->GetComponent<widgets::UILabel>() : nullptr;
+  return label ? label->text() : "<no label>";
+}
+
+std::vector<std::string> StartupTest::EntryLabels() {
+  std::vector<std::string> out;
+  engine::SceneObject* grid = engine::SceneObject::Find(kGrid);
+  if (!grid) return out;
+  for (engine::Transform* cell : grid->transform().children()) {
+    if (!cell->sceneObject()->activeSelf()) continue;
+    engine::Transform* name = cell->Find("name");
+    auto* label = name ? name->sceneObject()->GetComponent<widgets::UILabel>() : nullptr;
+    out.push_back(label ? label->text() : "<no label>");
+  }
+  return out;
+}
+
+int StartupTest::EntryCells() {
+  return static_cast<int>(EntryLabels().size());
+}
+
+engine::SceneObject* StartupTest::EntryCell(int index) {
+  engine::SceneObject* grid = engine::SceneObject::Find(kGrid);
+  if (!grid) return nullptr;
+  for (engine::Transform* cell : grid->transform().children())
+    if (cell->sceneObject()->activeSelf() && index-- == 0) return cell->sceneObject();
+  return nullptr;
+}
+
+namespace {
+std::vector<std::string> TipTexts(ui::UITipsViewPool::TipsViewType kind) {
+  std::vector<std::string> out;
+  ui::UITipsViewPool* pool = ui::UITipsViewPool::Instance();
+  if (!pool) return out;
+  for (auto& view : pool->ShownTips(kind))
+    if (view->text()) out.push_back(view->text()->text());
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> StartupTest::CenterTips() {
+  return TipTexts(ui::UITipsViewPool::TipsViewType::Center);
+}
+
+std::vector<std::string> StartupTest::DownTips() {
+  return TipTexts(ui::UITipsViewPool::TipsViewType::Down);
+}
+
+bool StartupTest::Logged(std::string_view line) const {
+  return std::find(logs.begin(), logs.end(), line) != logs.end();
+}
+
+bool StartupTest::LoggedStartingWith(std::string_view prefix) const {
+  return std::any_of(logs.begin(), logs.end(),
+                     [&](const std::string& l) { return l.starts_with(prefix); });
+}
+
+std::vector<std::string> StartupTest::DownloadedFiles() const {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(persistentDir))
+    if (entry.is_regular_file()) out.push_back(fs::relative(entry.path(), persistentDir).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<android::ChannelSdkSimulator::Command> StartupTest::SdkCommands() const {
+  android::UiThread::WaitIdle();
+  auto activity = android::PlatformClass::Open(android::Bridge::kPlayerClass)
+                      .GetStatic<android::ObjectHandle>(android::Bridge::kCurrentActivity);
+  auto sdk = std::dynamic_pointer_cast<android::ChannelSdkSimulator>(activity);
+  return sdk ? sdk->Commands() : std::vector<android::ChannelSdkSimulator::Command>{};
+}
+
+std::string Describe(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& t : texts) out += "  " + t + "\n";
+  return out;
+}
+
+}  // namespace startuptest
