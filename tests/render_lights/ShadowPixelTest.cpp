@@ -5,6 +5,7 @@
 #include "LightTestSupport.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Shader.h"
 #include "render/DrawMainLightPass.h"
 
 namespace {
@@ -77,6 +78,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, GroundShadow,
                                            ShadowCase{"soft, one cascade", LightShadows::Soft, true,
                                                       false, 0.15f}),
                          lighttest::ByCaseName());
+
+TEST_F(ShadowPixels, AToonCharacterCastsToo) {
+  auto* camera = AddCamera("Camera", {0, 9, 0}, {0, 0, 0});
+  AddShape("Ground", plane(), LitMaterial(kGrey), {0, 0, 0});
+  auto* toon =
+      gfx::Assets::Adopt(std::make_unique<gfx::Material>(gfx::Shader::Find("TQ/Character/Toon")));
+  AddShape("Character", cube(), toon, {0, 1.5f, 0});
+  AddLight("Sun", LightType::Directional, {}, sunTravels, 1.0f, LightShadows::Soft);
+  Render();
+  const gfx::Image shot = Screen();
+  EXPECT_TRUE(ColorNear(PixelAt(shot, camera, {0.9f, 0, 0}), kBlack)) << "in its shadow";
+  EXPECT_TRUE(ColorNear(PixelAt(shot, camera, {-2.5f, 0, 0}),
+                        gfx::Color(litGround, litGround, litGround, 1.0f)))
+      << "on the side the light comes from";
+  engine::Object::Destroy(toon);
+}
 
 TEST_F(ShadowPixels, NoShadowWhileShadowsAreSwitchedOff) {
   asset().mainLightShadowEnable = false;
