@@ -10,6 +10,7 @@
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/gfx/Pipeline.h"
 #include "platform/gfx/Shader.h"
 #include "render/CharacterShadowCaster.h"
 #include "render/CharacterShadowPass.h"
@@ -299,6 +300,15 @@ TEST_F(CharacterPass, FollowsAChangedResolution) {
   EXPECT_EQ(map->width(), 512);
   EXPECT_EQ(map->height(), 512);
   EXPECT_EQ(gfx::TemporaryPool::stats().live, live) << "the smaller map went back";
+}
+
+TEST_F(CharacterPass, GivesItsMapBackWhenThePipelineGoes) {
+  Character(ShadowResolution::_256, false);
+  Render();
+  ASSERT_TRUE(pass()->characterShadowmap.HoldsTexture());
+  const int live = gfx::TemporaryPool::stats().live;
+  gfx::GraphicsSettings::SetRenderPipelineAsset(nullptr);
+  EXPECT_EQ(gfx::TemporaryPool::stats().live, live - 1);
 }
 
 TEST_F(CharacterPass, DoesNothingWithoutARegisteredCaster) {
