@@ -2,12 +2,14 @@
 // The pipeline's own CPU time per camera per frame (from its begin-camera to its end-camera
 // event: status, globals, culling and the recording of every pass, without the queue's GL work at
 // submission), and the heap allocations of a steady frame, inside the cameras and in the whole
-// render call. Target for the cameras: no allocation.
+// render call, without a light and with a shadow-casting sun (the main-light pass at work).
+// Target for the cameras: no allocation.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <glm/gtc/quaternion.hpp>
 #include <new>
 
 #include "platform/engine/EngineLog.h"
@@ -15,6 +17,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Mesh.h"
 #include "platform/gfx/MeshRenderer.h"
@@ -50,7 +53,7 @@ gfx::Material* Material(const char* shader, const gfx::Color& color, int queue) 
   return m;
 }
 
-void BuildScene(int objects) {
+void BuildScene(int objects, bool sun) {
   auto* cube = gfx::Assets::Adopt(gfx::primitives::Cube(1.0f));
   const char* shaders[] = {"TQ/Scene/Lit", "TQ/Scene/Unlit", "TQ/Character/Toon"};
   const int queues[] = {2000, 2450, 3000};
@@ -60,6 +63,14 @@ void BuildScene(int objects) {
     auto* r = o->AddComponent<gfx::MeshRenderer>();
     r->SetMesh(cube);
     r->SetMaterial(Material(shaders[i % 3], {0.8f, 0.4f, 0.2f, 1.0f}, queues[i % 3]));
+  }
+  if (sun) {
+    auto* o = engine::SceneObject::Create("Sun");
+    o->transform().SetLocalRotation(
+        glm::quatLookAtLH(glm::normalize(glm::vec3(-0.4f, -0.8f, 0.4f)), glm::vec3(0, 1, 0)));
+    auto* light = o->AddComponent<gfx::Light>();
+    light->type = gfx::LightType::Directional;
+    light->shadows = gfx::LightShadows::Soft;
   }
   auto* main = engine::SceneObject::Create("Main Camera")->AddComponent<gfx::Camera>();
   main->SetClearFlags(gfx::CameraClearFlags::SolidColor);
@@ -86,7 +97,7 @@ void BM_PipelinePerCamera(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  BuildScene(static_cast<int>(state.range(0)));
+  BuildScene(static_cast<int>(state.range(0)), state.range(1) != 0);
 
   Clock::time_point cameraStart;
   long cameraNs = 0, cameraAllocs = 0, allocStart = 0, cameras = 0;
@@ -129,7 +140,10 @@ void BM_PipelinePerCamera(benchmark::State& state) {
   render::UninstallPipeline();
   engine::FrameLoop::ResetWorld();
 }
-BENCHMARK(BM_PipelinePerCamera)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PipelinePerCamera)
+    ->ArgNames({"objects", "sun"})
+    ->ArgsProduct({{30, 300}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,31 +8,15 @@ using startuptest::PrintTo;
 inline constexpr const char* kVersionFile = "/Android/res/Version.json";
 inline constexpr const char* kCheckFailedTip = "资源检测失败,请重新登陆";
 
-// One entry: the start-up goes straight to the configuration.
-class Configuration : public StartupTest {
- protected:
-  void SetUp() override {
-    StartupTest::SetUp();
-    installed = Install(DemoSources(1));
-    SetEntryList(R"({"code": "1", "data": "7#晨风服"})");
-  }
-  void Settle() { RunFrames(60); }
-  // The queries of the configuration requests.
-  std::vector<std::string> ConfigQueries() const {
-    std::vector<std::string> out;
-    for (const serve::Request& r : RequestsTo(*webServer, kConfigPath)) out.push_back(r.query);
-    return out;
-  }
-  pack::BuildResult installed;
-};
+using Configuration = OneEntryStartup;
 
 TEST_F(Configuration, FailingTwiceShowsTheCentreTipAndStops) {
   webServer->SetFault(kConfigPath, serve::Fault{.status = 503});
   Boot();
   ASSERT_TRUE(RunUntil([] { return !CenterTips().empty(); })) << Describe(logs);
   EXPECT_EQ(CenterTips(), (std::vector<std::string>{kCheckFailedTip}));
-  const std::string query = "action=clientpzdata&platformid=7";
-  EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{query, query})) << "one retry, same address";
+  EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(7), ConfigQuery(7)}))
+      << "one retry, same address";
   EXPECT_TRUE(LoggedStartingWith("CheckVersionLogic.StartCheck   ")) << Describe(logs);
   Settle();
   EXPECT_EQ(Requests(*webServer, kConfigPath), 2);

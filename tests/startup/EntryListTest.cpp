@@ -14,17 +14,6 @@ class EntryList : public StartupTest {
     StartupTest::SetUp();
     Install(DemoSources(1));
   }
-  // The platform ids the configuration was asked for, in order.
-  std::vector<std::string> ConfigQueries() const {
-    std::vector<std::string> out;
-    for (const serve::Request& r : RequestsTo(*webServer, kConfigPath)) out.push_back(r.query);
-    return out;
-  }
-  static std::string ConfigQuery(int id) {
-    return "action=clientpzdata&platformid=" + std::to_string(id);
-  }
-  // Frames enough for a request, a template and a second try to have come and gone.
-  void Settle() { RunFrames(60); }
 };
 
 TEST_F(EntryList, TwoEntriesShowAChooserAndTheClickedEntryChoosesTheConfiguration) {

@@ -213,6 +213,12 @@ int StartupTest::Requests(const serve::Server& server, const std::string& path) 
   return server.CountRequests(path);
 }
 
+std::vector<std::string> StartupTest::ConfigQueries() const {
+  std::vector<std::string> out;
+  for (const serve::Request& r : RequestsTo(*webServer, kConfigPath)) out.push_back(r.query);
+  return out;
+}
+
 std::vector<serve::Request> StartupTest::RequestsTo(const serve::Server& server,
                                                     const std::string& path) const {
   std::vector<serve::Request> out;
@@ -364,6 +370,12 @@ std::vector<android::ChannelSdkSimulator::Command> StartupTest::SdkCommands() co
                       .GetStatic<android::ObjectHandle>(android::Bridge::kCurrentActivity);
   auto sdk = std::dynamic_pointer_cast<android::ChannelSdkSimulator>(activity);
   return sdk ? sdk->Commands() : std::vector<android::ChannelSdkSimulator::Command>{};
+}
+
+void OneEntryStartup::SetUp() {
+  StartupTest::SetUp();
+  installed = Install(DemoSources(1));
+  SetEntryList(R"({"code": "1", "data": "7#晨风服"})");
 }
 
 std::string Describe(const std::vector<std::string>& texts) {

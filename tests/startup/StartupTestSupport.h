@@ -85,6 +85,11 @@ class StartupTest : public ::testing::Test {
   // removes a key).
   void SetConfig(const nlohmann::json& changes = nlohmann::json::object());
   int Requests(const serve::Server& server, const std::string& path) const;
+  // The queries of the configuration requests, in order, and the one for an entry id.
+  std::vector<std::string> ConfigQueries() const;
+  static std::string ConfigQuery(int id) {
+    return "action=clientpzdata&platformid=" + std::to_string(id);
+  }
   std::vector<serve::Request> RequestsTo(const serve::Server& server,
                                          const std::string& path) const;
 
@@ -93,6 +98,8 @@ class StartupTest : public ::testing::Test {
   void Boot();
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 1500);
   void RunFrames(int count);
+  // Frames enough for a request, a template and a second try to have come and gone.
+  void Settle() { RunFrames(60); }
   // Clicks the active object at `path` once the click interval of its listener allows it.
   bool Click(const std::string& path);
   bool Click(engine::SceneObject* go);
@@ -133,6 +140,14 @@ class StartupTest : public ::testing::Test {
   int handler_ = 0;
   int sourceCopies_ = 0;
   std::vector<std::shared_ptr<resources::Operation>> loaders;
+};
+
+// The demo's version 1 installed and an entry list of one entry: the start-up goes straight on
+// to the configuration.
+class OneEntryStartup : public StartupTest {
+ protected:
+  void SetUp() override;
+  pack::BuildResult installed;
 };
 
 // Lines for the failure output of a test.

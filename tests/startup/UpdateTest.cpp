@@ -17,14 +17,9 @@ inline constexpr const char* kCloseButton = "UI Root/Tips/UIUpdateTips(Clone)/ev
 inline constexpr const char* kNoticeV1 = "版本 1：内置资源";
 inline constexpr const char* kNoticeV2 = "版本 2：更新已完成，欢迎回来";
 
-// Version 1 installed, one entry (no choice), and version 2 offered when a test asks for it.
-class Update : public StartupTest {
+// Version 2 offered when a test asks for it.
+class Update : public OneEntryStartup {
  protected:
-  void SetUp() override {
-    StartupTest::SetUp();
-    installed = Install(DemoSources(1));
-    SetEntryList(R"({"code": "1", "data": "7#晨风服"})");
-  }
   // Version 2 on the server and named by the configuration; the packages it changes.
   void OfferUpdate(bool dialog) {
     pack::SourceSet newer = DemoSources(2);
@@ -63,9 +58,7 @@ class Update : public StartupTest {
       return Logged(kGameModuleLine);
     });
   }
-  void Settle() { RunFrames(60); }
-
-  pack::BuildResult installed, offered;
+  pack::BuildResult offered;
   std::vector<packages::CatalogueEntry> changed;
   std::vector<std::string> tips;
   bool barShown = false;
