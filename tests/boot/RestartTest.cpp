@@ -1,6 +1,7 @@
 #include <string>
 
 #include "BootFixture.h"
+#include "core/PoolUtil.h"
 #include "core/Singleton.h"
 #include "core/UtilityObj.h"
 #include "host/CSRestartGameManager.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "resources/Bundle.h"
 #include "ui/UILayerMgr.h"
 
 namespace boottest {
@@ -52,6 +54,7 @@ TEST_F(Restart, ReloadsTheFirstSceneAndRunsTheStartUpAgainWithTheSdkReceiverKept
     const int receiver = IdOf("PlatformSDKCallback");
     const int gameState = IdOf(host::kGameStateName);
     const int managers = IdOf("GameManager");
+    const std::size_t pooled = core::PoolUtil<resources::LocalBundle>::Count();
     ASSERT_NE(receiver, 0);
 
     if (c.onGameState)
@@ -77,6 +80,8 @@ TEST_F(Restart, ReloadsTheFirstSceneAndRunsTheStartUpAgainWithTheSdkReceiverKept
     EXPECT_NE(IdOf(host::kGameStateName), gameState) << c.name;
     EXPECT_NE(IdOf("GameManager"), managers) << c.name;
     EXPECT_NE(SceneObject::Find("UI Root/Camera"), nullptr) << c.name;
+    EXPECT_EQ(core::PoolUtil<resources::LocalBundle>::Count(), pooled)
+        << c.name << ": the pools are filled once per process";
     EXPECT_EQ(core::UtilityObj::FindRoot(host::CSRestartGameManager::kObjectName), nullptr)
         << c.name << ": the restart goes when done";
   }
