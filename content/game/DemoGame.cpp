@@ -21,6 +21,7 @@
 #include "platform/modules/ModuleAbi.h"
 #include "platform/widgetkit/DynamicFont.h"
 #include "platform/widgetkit/UIPanel.h"
+#include "platform/widgetkit/UIRoot.h"
 #include "resources/Asset.h"
 #include "resources/AssetObjects.h"
 #include "ui/UILayerMgr.h"
@@ -83,6 +84,7 @@ void BuildScene() {
   camera->SetFieldOfView(50.0f);
   camera->SetClearFlags(gfx::CameraClearFlags::Skybox);
   camera->SetDepth(0.0f);
+  camera->SetCullingMask(~(1 << widgetkit::UIRoot::uiLayer()));  // the interface has its camera
 
   auto* sunObject = engine::SceneObject::Create("Sun", scene);
   sunObject->transform().SetLocalRotation(glm::quatLookAtLH(sunDir, glm::vec3(0, 1, 0)));
