@@ -13,7 +13,9 @@ bool ParseInt(const std::string& s, int& out) {
 std::string Usage() {
   return "usage: wrenhold [--headless | --window] [--size WxH] [--frames N] [--screenshot "
          "out.png]\n"
-         "                [--out DIR] [--data DIR] [--pipeline settings.json] [--sample-scene]\n";
+         "                [--out DIR] [--data DIR] [--pipeline settings.json] [--sample-scene]\n"
+         "                [--settings player.json | --content DIR] [--auto-click]\n"
+         "                [--screenshots DIR]\n";
 }
 
 std::optional<PlayerOptions> ParseOptions(const std::vector<std::string>& args,
@@ -54,6 +56,14 @@ std::optional<PlayerOptions> ParseOptions(const std::vector<std::string>& args,
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--out") {
       if (!value(o.outDir)) return std::nullopt;
+    } else if (a == "--auto-click") {
+      o.autoClick = true;
+    } else if (a == "--settings") {
+      if (!value(o.settings)) return std::nullopt;
+    } else if (a == "--content") {
+      if (!value(o.content)) return std::nullopt;
+    } else if (a == "--screenshots") {
+      if (!value(o.screenshots)) return std::nullopt;
     } else if (a == "--pipeline") {
       if (!value(o.pipeline)) return std::nullopt;
     } else if (a == "--data") {

@@ -16,6 +16,10 @@ struct PlayerOptions {
   std::string dataDir;                  // read-only data folder (built-in packages)
   std::string pipeline;      // render pipeline settings (JSON); default: the built-in content
   bool sampleScene = false;  // render the sample scene instead of the start-up
+  std::string settings;      // player settings (JSON) naming real servers: no demo server
+  std::string content;       // packed demo content (default: the build's content folder)
+  bool autoClick = false;    // demo: choose the first entry and confirm the size dialog
+  std::string screenshots;   // demo: save each start-up screen as PNG here
 };
 
 // Parses the command line; on a bad option returns nothing and fills `error`.

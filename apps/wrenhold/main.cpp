@@ -1,13 +1,18 @@
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "DemoServer.h"
 #include "PlayerOptions.h"
 #include "SampleScene.h"
+#include "host/FirstScene.h"
+#include "host/PlayerBoot.h"
+#include "host/PlayerSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Pipeline.h"
@@ -15,13 +20,34 @@
 
 namespace {
 using engine::EngineLog;
+namespace fs = std::filesystem;
 
-void RegisterFirstScene() {
-  engine::SceneManager::RegisterScene("FirstScene", [] {
-    EngineLog::Info("FirstScene: building");
-    auto* uiRoot = engine::SceneObject::Create("UI Root");
-    engine::SceneObject::Create("Camera", uiRoot);
-  });
+// The demo's channel: the entry list it serves is "entry_list_7.txt".
+constexpr int kDemoChannelId = 7;
+// A demo run that never reaches its end still stops (one minute at 45 frames a second).
+constexpr int kDemoFrameCap = 45 * 60;
+
+bool ReadKey(const fs::path& path, std::string& key, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read the module key " + path.string();
+    return false;
+  }
+  std::getline(in, key);
+  return true;
+}
+
+// Points the player at the embedded demo servers and the packed demo content.
+bool SetUpDemo(const player::PlayerOptions& o, const fs::path& out, player::DemoServer& server,
+               std::string& data, std::string& error) {
+  fs::path content =
+      o.content.empty() ? fs::path(WRENHOLD_BINARY_DIR) / "content" : fs::path(o.content);
+  if (!server.Start(content.string(), out.string(), error)) return false;
+  auto& s = host::PlayerSettings::Get();
+  if (!ReadKey(content / "keys" / "dev_public.txt", s.modulePublicKey, error)) return false;
+  s.channelId = kDemoChannelId;
+  if (o.dataDir.empty()) data = (content / "builtin").string();
+  return true;
 }
 }  // namespace
 
@@ -32,39 +58,57 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wrenhold: %s\n%s", error.c_str(), player::Usage().c_str());
     return 2;
   }
-  namespace fs = std::filesystem;
-  fs::path out = fs::absolute(options->outDir);
-  std::string data = options->dataDir.empty() ? (out / "data").string() : options->dataDir;
+  const player::PlayerOptions& o = *options;
+  fs::path out = fs::absolute(o.outDir);
+  std::string data = o.dataDir.empty() ? (out / "data").string() : o.dataDir;
+
+  player::DemoServer demo;
+  bool demoMode = !o.sampleScene && o.settings.empty();
+  if (!o.settings.empty() && !host::PlayerSettings::LoadFile(o.settings, error)) {
+    std::fprintf(stderr, "wrenhold: %s\n", error.c_str());
+    return 2;
+  }
+  if (demoMode && !SetUpDemo(o, out, demo, data, error)) {
+    std::fprintf(stderr, "wrenhold: demo: %s\n", error.c_str());
+    return 1;
+  }
+  auto& settings = host::PlayerSettings::Get();
+  if (o.autoClick) settings.autoClick = true;
+  if (!o.screenshots.empty()) {
+    settings.screenshotDir = fs::absolute(o.screenshots).string();
+    fs::create_directories(settings.screenshotDir);
+  }
+
   engine::Application::SetFolders((out / "persistent").string(), (out / "cache").string(), data);
-  engine::Screen::SetSize(options->width, options->height);
-  EngineLog::Info(std::string("wrenhold: ") + (options->window ? "window " : "headless ") +
-                  std::to_string(options->width) + "x" + std::to_string(options->height) +
-                  ", data in " + out.string());
+  engine::Screen::SetSize(o.width, o.height);
+  EngineLog::Info(std::string("wrenhold: ") + (o.window ? "window " : "headless ") +
+                  std::to_string(o.width) + "x" + std::to_string(o.height) + ", data in " +
+                  out.string() + ", built-in resources in " + data);
 
   gfx::DeviceOptions device;
-  device.width = options->width;
-  device.height = options->height;
-  device.window = options->window;
+  device.width = o.width;
+  device.height = o.height;
+  device.window = o.window;
   if (!gfx::Device::Start(device, &error)) {
     std::fprintf(stderr, "wrenhold: no graphics device: %s\n", error.c_str());
     return 1;
   }
   engine::FrameLoop::SetRenderHook(gfx::RenderFrame);
   // Without the pipeline's settings the engine's small built-in renderer draws.
-  std::string pipeline = options->pipeline.empty()
+  std::string pipeline = o.pipeline.empty()
                              ? std::string(WRENHOLD_SOURCE_DIR) + "/content/render/pipeline.json"
-                             : options->pipeline;
+                             : o.pipeline;
   if (!render::InstallPipeline(pipeline, &error)) EngineLog::Error("wrenhold: " + error);
 
-  if (options->sampleScene) {
+  if (o.sampleScene) {
     engine::SceneManager::RegisterScene("SampleScene", [] { player::BuildSampleScene(); });
     engine::SceneManager::LoadScene("SampleScene");
   } else {
-    RegisterFirstScene();
-    engine::SceneManager::LoadScene("FirstScene");
+    if (!host::StartPlayer(&error)) EngineLog::Error("wrenhold: " + error);
+    engine::SceneManager::LoadScene(host::kFirstSceneName);
   }
 
-  int frames = options->frames < 0 ? 5 : options->frames;
+  int frames = o.frames >= 0 ? o.frames : (o.sampleScene ? 5 : kDemoFrameCap);
   for (int i = 0; i < frames && !engine::Application::quitRequested(); ++i) {
     if (!gfx::Device::PumpWindowEvents()) break;
     engine::FrameLoop::RunFrame();
@@ -73,9 +117,9 @@ int main(int argc, char** argv) {
   }
 
   int rc = 0;
-  if (!options->screenshot.empty()) {
-    if (player::SaveScreenshot(options->screenshot, &error)) {
-      EngineLog::Info("wrenhold: saved " + options->screenshot);
+  if (!o.screenshot.empty()) {
+    if (player::SaveScreenshot(o.screenshot, &error)) {
+      EngineLog::Info("wrenhold: saved " + o.screenshot);
     } else {
       EngineLog::Error("wrenhold: " + error);
       rc = 1;
@@ -84,6 +128,7 @@ int main(int argc, char** argv) {
   EngineLog::Info("wrenhold: ran " + std::to_string(engine::Time::frameCount()) +
                   " frames, exiting");
   engine::FrameLoop::ResetWorld();
+  demo.Stop();
   gfx::Device::Shutdown();
   return rc;
 }
