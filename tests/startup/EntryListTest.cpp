@@ -1,6 +1,7 @@
 #include "StartupTestSupport.h"
 #include "host/AssetUtil.h"
 #include "host/CSConstantPlatformID.h"
+#include "host/CSGameManager.h"
 #include "platform/widgetkit/UIPanel.h"
 
 namespace startuptest {
@@ -49,6 +50,19 @@ TEST_F(EntryList, TwoClicksOpenOneProgressPanelAndTheLastChoiceIsUsed) {
   ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
   EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(8)}));
   EXPECT_EQ(GameLoaders().size(), 1u);
+}
+
+using StartModule = StartupTest;
+
+TEST_F(StartModule, PreloadsTheFontBesideTheChooser) {
+  Install(DemoSources(1, true));
+  Boot();
+  auto preloaded = [] {
+    host::CSGameManager* manager = host::CSGameManager::Instance();
+    return manager && manager->GetStaticObj(host::StaticResKey::FONT_SIMHEI) != nullptr;
+  };
+  ASSERT_TRUE(RunUntil(preloaded)) << Describe(logs);
+  EXPECT_TRUE(RunUntil([] { return EntryCells() == 2; })) << Describe(logs);
 }
 
 // What the chooser does with each answer of the entry-list endpoint.

@@ -134,12 +134,12 @@ void StartupTest::TearDown() {
   engine::EngineLog::SetConsole(true);
 }
 
-pack::SourceSet StartupTest::DemoSources(int version) {
+pack::SourceSet StartupTest::DemoSources(int version, bool withFont) {
   const fs::path stage = fs::path(STARTUP_STAGE_DIR) / ("v" + std::to_string(version));
   auto loaded = pack::LoadSources(stage);
   EXPECT_TRUE(loaded.ok()) << loaded.error;
   pack::SourceSet sources = std::move(loaded.value);
-  RemovePackage(sources, "Font/simhei");
+  if (!withFont) RemovePackage(sources, "Font/simhei");
   const fs::path copy = dir / ("src" + std::to_string(++sourceCopies_));
   for (const pack::PackageSource& package : sources.packages)
     for (const pack::AssetSource& asset : package.assets) {

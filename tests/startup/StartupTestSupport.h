@@ -62,9 +62,9 @@ class StartupTest : public ::testing::Test {
   void TearDown() override;
 
   // --- content ---
-  // The demo content of `version` (1 or 2), copied into this test's folder (the font left out:
-  // nothing in these tests waits for it).
-  pack::SourceSet DemoSources(int version);
+  // The demo content of `version` (1 or 2), copied into this test's folder; the font only when
+  // asked for (its megabytes slow packing, and nothing in the start-up waits for it).
+  pack::SourceSet DemoSources(int version, bool withFont = false);
   static void RemovePackage(pack::SourceSet& sources, std::string_view resourcePath);
   // Rewrites a file of a source set (its folder is this test's own copy).
   static void WriteSource(const pack::SourceSet& sources, const std::string& file,
