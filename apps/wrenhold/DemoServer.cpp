@@ -66,6 +66,11 @@ bool DemoServer::Start(const std::string& content, const std::string& workDir, s
   if (!ReadText(fs::path(content) / "clientpzdata.json", config, error)) return false;
   Replace(config, "@RES_URL@", http_->baseUrl());
   http_->SetContent("/vnbtapi", config);
+  http_->SetContent("/PXRWVersion.txt", config);  // the local-network configuration (entry id 0)
+  // The big picture of the update comes slowly enough to watch the progress bar move.
+  serve::Fault slow;
+  slow.bytesPerSecond = 1000000;
+  http_->SetFault("/Android/res/Texture/game_banner.zip", slow);
 
   auto& s = host::PlayerSettings::Get();
   s.entryListHost = https_->baseUrl();

@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "DemoDriver.h"
 #include "DemoServer.h"
 #include "PlayerOptions.h"
 #include "SampleScene.h"
@@ -108,15 +110,25 @@ int main(int argc, char** argv) {
     engine::SceneManager::LoadScene(host::kFirstSceneName);
   }
 
+  int rcDemo = 0;
+  std::unique_ptr<player::DemoDriver> driver;
+  if (!o.sampleScene)
+    driver = std::make_unique<player::DemoDriver>(settings.screenshotDir, o.autoClick);
   int frames = o.frames >= 0 ? o.frames : (o.sampleScene ? 5 : kDemoFrameCap);
   for (int i = 0; i < frames && !engine::Application::quitRequested(); ++i) {
     if (!gfx::Device::PumpWindowEvents()) break;
     engine::FrameLoop::RunFrame();
+    if (driver) driver->AfterFrame();
     gfx::Device::Present();
     engine::FrameLoop::WaitForNextFrame();
   }
+  if (demoMode && driver && !driver->handedOver()) {
+    EngineLog::Error("wrenhold: the demo did not reach the game module within " +
+                     std::to_string(frames) + " frames");
+    rcDemo = 1;
+  }
 
-  int rc = 0;
+  int rc = rcDemo;
   if (!o.screenshot.empty()) {
     if (player::SaveScreenshot(o.screenshot, &error)) {
       EngineLog::Info("wrenhold: saved " + o.screenshot);

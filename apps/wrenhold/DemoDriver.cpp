@@ -1,0 +1,120 @@
+#include "DemoDriver.h"
+
+#include <filesystem>
+
+#include "SampleScene.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/widgetkit/UICamera.h"
+
+namespace player {
+namespace {
+using engine::EngineLog;
+using engine::SceneObject;
+
+constexpr int kSettleFrames = 3;
+constexpr int kProgressFrames = 45;  // about a second of download before the progress picture
+constexpr int kGameFrames = 60;  // the game module's scene runs this long before the last picture
+
+// The active object at `path` below the panel named `panel` (found at any depth).
+SceneObject* Below(const char* panel, const char* path) {
+  SceneObject* root = SceneObject::Find(panel);
+  if (!root) return nullptr;
+  engine::Transform* t = path[0] ? root->transform().Find(path) : &root->transform();
+  return t && t->sceneObject()->activeInHierarchy() ? t->sceneObject() : nullptr;
+}
+}  // namespace
+
+DemoDriver::DemoDriver(std::string screenshotDir, bool autoClick)
+    : dir_(std::move(screenshotDir)), autoClick_(autoClick) {
+  logHandler_ =
+      EngineLog::AddHandler([this](const std::string& line, const std::string&, engine::LogType) {
+        if (line.rfind("HotMain.InIt", 0) == 0) handedOver_ = true;
+      });
+}
+
+DemoDriver::~DemoDriver() {
+  EngineLog::RemoveHandler(logHandler_);
+}
+
+bool DemoDriver::Settled(bool ready) {
+  readyFrames_ = ready ? readyFrames_ + 1 : 0;
+  if (readyFrames_ < kSettleFrames) return false;
+  readyFrames_ = 0;
+  return true;
+}
+
+void DemoDriver::Save(const char* file) {
+  if (dir_.empty()) return;
+  std::string path = (std::filesystem::path(dir_) / file).string();
+  std::string error;
+  if (SaveScreenshot(path, &error))
+    EngineLog::Info("demo: saved " + path);
+  else
+    EngineLog::Error("demo: " + error);
+}
+
+void DemoDriver::AfterFrame() {
+  // A start-up without the dialog skips its step; the hand-over ends every earlier step.
+  if (handedOver_ && step_ < Step::Game) {
+    EngineLog::Info("demo: the game module has taken over");
+    step_ = Step::Game;
+    readyFrames_ = 0;
+  }
+  switch (step_) {
+    case Step::Chooser: {
+      SceneObject* item = Below("UIChooseVersionPanel(Clone)", "view/grid/item(Clone)");
+      if (!Settled(item && engine::Time::time() > 0.3f)) break;
+      EngineLog::Info("demo: the server-entry chooser is shown");
+      Save("1-chooser.png");
+      if (autoClick_) {
+        EngineLog::Info("demo: choosing the first entry");
+        widgetkit::UICamera::ClickObject(item);
+      }
+      step_ = Step::SizeDialog;
+      break;
+    }
+    case Step::SizeDialog: {
+      SceneObject* ok = Below("UIUpdateTips(Clone)", "events/btn_right");
+      if (!Settled(ok != nullptr)) {
+        // No dialog when the configuration does not ask: the progress screen comes first.
+        if (Below("UIFirstDownloadPanel(Clone)", "root/CheckingUpdate/updateslidernew"))
+          step_ = Step::Progress;
+        break;
+      }
+      EngineLog::Info("demo: the update-size dialog is shown");
+      Save("2-size-dialog.png");
+      if (autoClick_) {
+        EngineLog::Info("demo: confirming the update");
+        widgetkit::UICamera::ClickObject(ok);
+      }
+      step_ = Step::Progress;
+      break;
+    }
+    case Step::Progress: {
+      bool shown = Below("UIFirstDownloadPanel(Clone)", "root/CheckingUpdate/updateslidernew") &&
+                   !Below("UIUpdateTips(Clone)", "");
+      if (!shown) break;
+      if (++readyFrames_ == 1) EngineLog::Info("demo: downloading with progress");
+      if (readyFrames_ < kProgressFrames && !handedOver_) break;
+      readyFrames_ = 0;
+      Save("3-progress.png");
+      step_ = Step::Game;
+      break;
+    }
+    case Step::Game:
+      if (!handedOver_) break;
+      if (++readyFrames_ < kGameFrames) break;
+      Save("4-game.png");
+      EngineLog::Info("demo: done");
+      step_ = Step::Done;
+      engine::Application::Quit();
+      break;
+    case Step::Done:
+      break;
+  }
+}
+
+}  // namespace player
