@@ -32,7 +32,10 @@ std::optional<PlayerOptions> ParseOptions(const std::vector<std::string>& args,
       return true;
     };
     std::string v;
-    if (a == "--headless") {
+    if (a == "--help" || a == "-h") {
+      error = "help";
+      return std::nullopt;
+    } else if (a == "--headless") {
       o.window = false;
     } else if (a == "--window") {
       o.window = true;

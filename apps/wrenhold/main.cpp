@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = player::ParseOptions({argv + 1, argv + argc}, error);
   if (!options) {
+    if (error == "help") {
+      std::printf("%s", player::Usage().c_str());
+      return 0;
+    }
     std::fprintf(stderr, "wrenhold: %s\n%s", error.c_str(), player::Usage().c_str());
     return 2;
   }
