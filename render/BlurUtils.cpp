@@ -1,6 +1,7 @@
 #include "render/BlurUtils.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "render/CoreUtils.h"
@@ -16,9 +17,9 @@ namespace {
 int ClampSetting(const char* what, int value, int lo, int hi) {
   const int used = std::clamp(value, lo, hi);
   if (used != value)
-    LogSettingOnce("3D-scene blur: " + std::string(what) + " " + std::to_string(value) +
-                   " is outside " + std::to_string(lo) + " to " + std::to_string(hi) +
-                   "; it is used as " + std::to_string(used));
+    LogSettingOnce("3D-scene blur: " + std::string(what) + " " + std::to_string(value) + " is " +
+                   (value < lo ? "below " : "above ") + std::to_string(used) + "; it is used as " +
+                   std::to_string(used));
   return used;
 }
 
@@ -101,8 +102,7 @@ bool BlurUtils::EnsureBlurMaterial() {
 int BlurUtils::LevelSizes(int sourceWidth, int sourceHeight, int downScale, int iteration,
                           std::array<glm::ivec2, kMaxLevels>& sizes) {
   const int n = ClampSetting("iteration", iteration, 1, kMaxLevels);
-  const int ds =
-      ClampSetting("downScale", downScale, 1, std::max(1, std::max(sourceWidth, sourceHeight)));
+  const int ds = ClampSetting("downScale", downScale, 1, std::numeric_limits<int>::max());
   sizes[0] = glm::ivec2(std::max(1, sourceWidth / ds), std::max(1, sourceHeight / ds));
   for (int i = 1; i < n; ++i) sizes[i] = glm::max(sizes[i - 1] / 2, glm::ivec2(1));
   return n;

@@ -59,7 +59,11 @@ void LensFlarePass::Excute(gfx::RenderContext&, ContextStatus&) {
   }
   meshMatrix = glm::mat4(1.0f);
   meshMatrix[3] = glm::vec4(PositionOf(flareCamera) + ForwardOf(flareCamera) * kDepthOffset, 1.0f);
-  if (meshBuilt && material) cmd->DrawMesh(flareMesh, meshMatrix, material, 0, -1);
+  if (!meshBuilt || !material) return;
+  // Passes before this one may have bound a copy or a pyramid level.
+  renderer->ReSetRenderTarget(gfx::RenderBufferLoadAction::Load,
+                              gfx::RenderBufferStoreAction::Store, false, false);
+  cmd->DrawMesh(flareMesh, meshMatrix, material, 0, -1);
 }
 
 void LensFlarePass::UpdateSourceScreenPosition() {

@@ -20,7 +20,10 @@ float EyeDepth(vec2 uv) {
   return 1.0 / (_ZBufferParams.z * d + _ZBufferParams.w);
 }
 
+// Positions are taken at depth texel centres so that the depth read and the position match.
 vec3 ViewPosition(vec2 uv) {
+  vec2 size = vec2(textureSize(_CameraDepthTexture, 0));
+  uv = (floor(uv * size) + 0.5) / size;
   float z = EyeDepth(uv);
   // Texture rows go up; the view rows of the table go down.
   vec2 t = vec2(uv.x, 1.0 - uv.y);
