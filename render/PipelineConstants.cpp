@@ -9,7 +9,7 @@
 #include "platform/engine/Time.h"
 #include "platform/gfx/Capabilities.h"
 #include "platform/gfx/RenderSettings.h"
-#include "render/ColorSpace.h"
+#include "render/ColorUtils.h"
 #include "render/ContextStatus.h"
 #include "render/TQRenderPipeline.h"
 #include "render/TQRenderPipelineAsset.h"
@@ -45,13 +45,6 @@ struct CameraIds {
   int cameraToWorld = gfx::PropertyToID("engine_CameraToWorld");
 };
 
-gfx::Color LinearToActive(const gfx::Color& c) {
-  return gfx::SystemInfo::activeColorSpace() == gfx::ColorSpace::Linear ? c : LinearToGamma(c);
-}
-gfx::Color SRGBToActive(const gfx::Color& c) {
-  return gfx::SystemInfo::activeColorSpace() == gfx::ColorSpace::Linear ? GammaToLinear(c) : c;
-}
-
 }  // namespace
 
 float SafeReciprocal(float x) {
@@ -64,10 +57,12 @@ void PerFrameConstants::Update() {
   static const FrameIds ids;
   const glm::vec3 probe = gfx::RenderSettings::ambientProbeConstant();
   const float i = gfx::RenderSettings::reflectionIntensity;
-  gfx::Shader::SetGlobalVector(ids.glossyEnvironmentColor,
-                               LinearToActive({probe.r * i, probe.g * i, probe.b * i, i}));
-  gfx::Shader::SetGlobalVector(ids.subtractiveShadowColor,
-                               SRGBToActive(gfx::RenderSettings::subtractiveShadowColor));
+  gfx::Shader::SetGlobalVector(
+      ids.glossyEnvironmentColor,
+      ColorUtils::ConvertLinearToActiveColorSpace({probe.r * i, probe.g * i, probe.b * i, i}));
+  gfx::Shader::SetGlobalVector(
+      ids.subtractiveShadowColor,
+      ColorUtils::ConvertSRGBToActiveColorSpace(gfx::RenderSettings::subtractiveShadowColor));
 
   const float t = engine::Time::time();
   const float dt = engine::Time::deltaTime();
