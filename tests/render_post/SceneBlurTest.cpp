@@ -101,6 +101,20 @@ TEST_F(SceneBlur, ACountDownOfThreeShowsTwoBlurredFramesThenASharpOne) {
   }
 }
 
+TEST_F(SceneBlur, TheInterfaceDrawsOnTheScreenInSharpAndBlurredFrames) {
+  EdgeScene();
+  AddQuad("button", {0, 0, 1, 1}, {2.5f, 2.0f, 5}, 1.0f, engine::LayerNames::NameToLayer("UI"));
+  BlurUtils::CountDown = 2;
+  for (const char* frame : {"blurred", "sharp"}) {
+    Render();
+    EXPECT_TRUE(ColorNear(Pixel(Screen(), 60, 56), {0, 0, 1, 1})) << frame;
+  }
+  ASSERT_NE(BlurUtils::GetBlurResult(), nullptr);
+  EXPECT_FALSE(
+      ColorNear(Pixel(gfx::Device::ReadPixels(BlurUtils::GetBlurResult()), 60, 56), {0, 0, 1, 1}))
+      << "the interface stays out of the blurred scene";
+}
+
 TEST_F(SceneBlur, TheResultSurvivesTheRequestWhenNotReleased) {
   EdgeScene();
   BlurUtils::releaseRT = false;
