@@ -1,6 +1,7 @@
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // counting operator new wraps malloc
 // One frame of 10,000 components with empty updates, and the heap allocations a steady frame makes.
 #include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -10,21 +11,6 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneObject.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 struct Empty : engine::Component {
@@ -40,9 +26,9 @@ void BM_FrameOfEmptyUpdates(benchmark::State& state) {
 
   long allocations = 0;
   for (auto _ : state) {
-    long before = g_allocations.load();
+    long before = bench_support::Allocations();
     engine::FrameLoop::RunFrame();
-    allocations += g_allocations.load() - before;
+    allocations += bench_support::Allocations() - before;
   }
   state.counters["allocs/frame"] =
       benchmark::Counter(static_cast<double>(allocations) / state.iterations());

@@ -1,10 +1,11 @@
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // counting operator new wraps malloc
 // The pipeline's own CPU time per camera per frame (from its begin-camera to its end-camera
 // event: status, globals, culling and the recording of every pass, without the queue's GL work at
 // submission), and the heap allocations of a steady frame, inside the cameras and in the whole
 // render call, without a light and with a shadow-casting sun (the main-light pass at work).
 // Target for the cameras: no allocation.
 #include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
 
 #include <atomic>
 #include <chrono>
@@ -26,21 +27,6 @@
 #include "render/InstallPipeline.h"
 #include "render/KeywordIds.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -104,7 +90,7 @@ void BM_PipelinePerCamera(benchmark::State& state) {
   bool calibrating = false;
   int begin = gfx::RenderPipelineManager::beginCameraRendering().Add(
       [&](gfx::RenderContext&, gfx::Camera*) {
-        allocStart = g_allocations.load();
+        allocStart = bench_support::Allocations();
         cameraStart = Clock::now();
       });
   int end = gfx::RenderPipelineManager::endCameraRendering().Add([&](gfx::RenderContext&,
@@ -112,24 +98,24 @@ void BM_PipelinePerCamera(benchmark::State& state) {
     if (calibrating) return;
     cameraNs +=
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - cameraStart).count();
-    cameraAllocs += g_allocations.load() - allocStart;
+    cameraAllocs += bench_support::Allocations() - allocStart;
     ++cameras;
   });
   // Raising the end event copies its listeners: that is the measurement's cost, not the
   // pipeline's, and is taken off each camera's count.
   calibrating = true;
-  const long beforeEvent = g_allocations.load();
+  const long beforeEvent = bench_support::Allocations();
   gfx::RenderPipelineManager::endCameraRendering().Invoke(gfx::frameContext(), nullptr);
-  const long eventAllocs = g_allocations.load() - beforeEvent;
+  const long eventAllocs = bench_support::Allocations() - beforeEvent;
   calibrating = false;
   for (int i = 0; i < 5; ++i) gfx::RenderFrame();  // pools, variants and caches settle
   cameraNs = cameraAllocs = cameras = 0;
 
   long frameAllocs = 0;
   for (auto _ : state) {
-    long before = g_allocations.load();
+    long before = bench_support::Allocations();
     gfx::RenderFrame();
-    frameAllocs += g_allocations.load() - before;
+    frameAllocs += bench_support::Allocations() - before;
   }
   gfx::RenderPipelineManager::beginCameraRendering().Remove(begin);
   gfx::RenderPipelineManager::endCameraRendering().Remove(end);

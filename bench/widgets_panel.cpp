@@ -1,7 +1,8 @@
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // counting operator new wraps malloc
 // A panel of 500 labels and sprites: rebuilding and drawing it, and a frame in which nothing
 // changed (no geometry built, no heap allocation).
 #include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -22,21 +23,6 @@
 #include "widgets/UILabel.h"
 #include "widgets/UISprite.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -113,9 +99,9 @@ void BM_UnchangedFrame(benchmark::State& state) {
   stats = {};
   long allocations = 0, frames = 0;
   for (auto _ : state) {
-    long before = g_allocations.load(std::memory_order_relaxed);
+    long before = bench_support::Allocations();
     engine::FrameLoop::RunFrame();
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += bench_support::Allocations() - before;
     ++frames;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;

@@ -39,7 +39,7 @@ TQRenderPipeline::~TQRenderPipeline() {
 
 void TQRenderPipeline::SetupFormats() {
   gfx::GraphicsSettings::lightsUseLinearIntensity = asset->lightsUseLinearIntensity;
-  gfx::GraphicsSettings::useScriptableRenderPipelineBatching = asset->supportsDynamicBatching;
+  gfx::GraphicsSettings::usePipelineBatching = asset->supportsDynamicBatching;
 
   CoreUtils::colorFormat = CoreUtils::SupportsRenderTextureFormat(asset->renderTargetFormat)
                                ? asset->renderTargetFormat

@@ -22,7 +22,7 @@ std::unique_ptr<RenderPipeline> pipeline;
 }  // namespace
 
 bool GraphicsSettings::lightsUseLinearIntensity = false;
-bool GraphicsSettings::useScriptableRenderPipelineBatching = false;
+bool GraphicsSettings::usePipelineBatching = false;
 
 RenderPipelineAsset* GraphicsSettings::renderPipelineAsset() {
   return currentAsset;

@@ -52,7 +52,7 @@ class GraphicsSettings {
   // Disposes the active pipeline when the asset changes.
   static void SetRenderPipelineAsset(RenderPipelineAsset* asset);
   static bool lightsUseLinearIntensity;
-  static bool useScriptableRenderPipelineBatching;
+  static bool usePipelineBatching;
 };
 
 // Listeners of the pipeline's events (scene streaming, tools).

@@ -95,9 +95,9 @@ void main() {
   vec3 v = normalize(_WorldSpaceCameraPos.xyz - v_PositionWS);
   vec3 h = normalize(l + v);
   float ndl = max(dot(n, l), 0.0);
-  float spec = pow(max(dot(n, h), 0.0), mix(8.0, 128.0, _Smoothness)) * _Smoothness * 0.5;
+  float specular = pow(max(dot(n, h), 0.0), mix(8.0, 128.0, _Smoothness)) * _Smoothness * 0.5;
   vec3 c = base.rgb * _GlossyEnvironmentColor.rgb;
-  c += (base.rgb * ndl + spec * ndl) * _MainLightColor.rgb * shadow;
+  c += (base.rgb * ndl + specular * ndl) * _MainLightColor.rgb * shadow;
 #ifdef _ADDITIONAL_LIGHTS
   int count = int(engine_LightData.x);
   for (int k = 0; k < 8; ++k) {
