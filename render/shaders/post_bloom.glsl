@@ -1,6 +1,5 @@
-// Down steps: the 13-tap filter of Jimenez (2014); the bright pass uses the quadratic soft knee
-// threshold; the up step blends a 3 x 3 tent of the smaller level over the larger one by the
-// scatter (0 keeps the larger level, 1 takes the smaller), so the glow keeps its energy.
+// 13-tap down filter of Jimenez (2014), quadratic soft-knee bright pass, 3 x 3 tent up step.
+// The up step blends the smaller level over the larger by the scatter: the glow keeps its energy.
 #include "fullscreen.glsl"
 #ifdef FRAGMENT
 uniform sampler2D _BlitTex;

@@ -1,6 +1,6 @@
-// A 9-tap Gaussian in five bilinear reads (Rakos 2010, "Efficient Gaussian blur with linear
-// sampling"). The offset is in source pixels and never below one texel of the level; a zero
-// offset (radius 0) leaves the pyramid's own filtering alone.
+// 9-tap Gaussian in five bilinear reads (Rakos 2010, efficient Gaussian blur, linear sampling).
+// The offset is in source pixels, never below one texel of the level; a zero offset leaves the
+// pyramid's own filtering alone.
 #include "fullscreen.glsl"
 #ifdef FRAGMENT
 uniform sampler2D _SourceTex;

@@ -1,6 +1,4 @@
-// Horizon-based ambient occlusion in its normal-oriented sampled form (Bavoil and Sainz 2008):
-// for each of a few jittered directions the depth is marched out to the projected radius and
-// every sample above the tangent plane adds occlusion, fading with distance squared.
+// Horizon-based ambient occlusion, normal-oriented sampled form (Bavoil and Sainz 2008).
 #include "fullscreen.glsl"
 #ifdef FRAGMENT
 uniform sampler2D _CameraDepthTexture;

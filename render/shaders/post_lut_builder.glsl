@@ -1,7 +1,4 @@
-// The usual display-referred grading chain: white balance in LMS (CAT02), contrast in LogC,
-// colour filter, split toning in gamma, channel mixer, shadows/midtones/highlights, lift/gamma/
-// gain, hue and saturation curves in HSV, saturation, then the master and per-channel curves;
-// the optional tone curve is the ACES filmic fit of Narkowicz (2015).
+// Display-referred grading chain (CAT02, LogC contrast, lift/gamma/gain); ACES: Narkowicz 2015.
 #include "fullscreen.glsl"
 #ifdef FRAGMENT
 #include "post_common.glsl"

@@ -1,6 +1,6 @@
-// Order: the scene sample (radial blur, else FXAA, else a plain read), bloom and sun shafts
-// added, exposure and the grading table, then linear to sRGB. FXAA is the published FXAA 3.11
-// of Lottes: the console form for _FXAA, the quality form with an edge search for FXAA3_HIGH.
+// FXAA 3.11 of Lottes (console form for _FXAA, quality form for FXAA3_HIGH).
+// Order: scene read (radial blur, else FXAA, else plain), bloom and sun shafts, exposure and the
+// table, linear to sRGB.
 #include "fullscreen.glsl"
 #ifdef FRAGMENT
 #include "post_common.glsl"
