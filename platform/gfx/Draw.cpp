@@ -87,13 +87,21 @@ GLuint DefaultTexture(const Shader::PropertyDefault* d) {
   return Texture2D::whiteTexture()->glTexture();
 }
 
-void Upload(const UniformSlot& u, const PropertyValue* v, const Shader* s) {
+// The GL texture a sampler reads. It may make the texture first (a render texture's storage, the
+// white default), which binds it on the active unit: resolve every sampler before binding any.
+GLuint SamplerTexture(const UniformSlot& u, const PropertyValue* v, const Shader* s) {
+  using K = PropertyValue::Kind;
+  GLuint name = v && v->kind == K::Texture ? TextureName(v->texture.get()) : 0;
+  if (!name && !(v && v->kind == K::Texture)) name = DefaultTexture(DefaultOf(s, u.propertyId));
+  return name;
+}
+
+// `texture` is the sampler's resolved texture (SamplerTexture); other uniforms read `v`.
+void Upload(const UniformSlot& u, const PropertyValue* v, GLuint texture, const Shader* s) {
   using K = PropertyValue::Kind;
   static const float zeros[64] = {};
   if (u.unit >= 0) {
-    GLuint name = v && v->kind == K::Texture ? TextureName(v->texture.get()) : 0;
-    if (!name && !(v && v->kind == K::Texture)) name = DefaultTexture(DefaultOf(s, u.propertyId));
-    DeviceState::Get().BindTexture(u.unit, name);
+    DeviceState::Get().BindTexture(u.unit, texture);
     return;
   }
   glm::vec4 def(0.0f);
@@ -177,7 +185,9 @@ void DrawMeshPass(Mesh* mesh, int submesh, const glm::mat4& model, Material* mat
     mainTexValue.texture = mainTex;
   }
   static std::vector<const PropertyValue*> values;  // reused: no allocation per draw
+  static std::vector<GLuint> textures;
   values.clear();
+  textures.clear();
   const auto& globals = Globals::Get();
   for (const UniformSlot& u : program->uniforms) {
     const PropertyValue* v = nullptr;
@@ -185,6 +195,7 @@ void DrawMeshPass(Mesh* mesh, int submesh, const glm::mat4& model, Material* mat
     if (!v) v = material->Find(u.propertyId);
     if (!v) v = globals.Find(u.propertyId);
     values.push_back(v);
+    textures.push_back(u.unit >= 0 ? SamplerTexture(u, v, shader) : 0);
   }
   const glm::mat4 inverse = program->worldToObject >= 0 ? glm::inverse(model) : glm::mat4(1.0f);
 
@@ -197,7 +208,8 @@ void DrawMeshPass(Mesh* mesh, int submesh, const glm::mat4& model, Material* mat
   auto& dev = DeviceState::Get();
   dev.Apply(state);
   if (dev.UseProgram(program->id)) ++stats.programChanges;
-  for (std::size_t i = 0; i < values.size(); ++i) Upload(program->uniforms[i], values[i], shader);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    Upload(program->uniforms[i], values[i], textures[i], shader);
   if (program->objectToWorld >= 0)
     glUniformMatrix4fv(program->objectToWorld, 1, GL_FALSE, &model[0][0]);
   if (program->worldToObject >= 0)

@@ -161,6 +161,51 @@ TEST_F(DrawTest, KeywordsPickTheVariant) {
   EXPECT_EQ(shader->compiledVariantCount(), 2);
 }
 
+// A sampler whose texture is made during the draw (a render texture's storage, made on first use)
+// must not cost the samplers bound before it their textures: both declaration orders.
+TEST_F(DrawTest, ATextureMadeDuringTheDrawLeavesTheOtherSamplersBound) {
+  Camera* cam = MakeCamera();
+  Texture2D red(4, 4, TextureFormat::RGBA32, "red");
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) red.SetPixel(x, y, {1, 0, 0, 1});
+  red.Apply();
+  std::vector<std::unique_ptr<Shader>> shaders;
+  std::vector<std::unique_ptr<Material>> mats;
+  std::vector<std::unique_ptr<RenderTexture>> lates;
+  for (bool lateFirst : {false, true}) {
+    const std::string first = lateFirst ? "_Late" : "_Red", second = lateFirst ? "_Red" : "_Late";
+    std::string error;
+    auto shader = Shader::FromSource(
+        "Shader \"Test/TwoSamplers" + first +
+            "\"\nPass\n  Cull Off\n  GLSL\n"
+            "#include \"gfx.glsl\"\n#ifdef VERTEX\nout vec2 v_UV;\n"
+            "void main() { v_UV = a_UV0; gl_Position = ObjectToClip(a_Position); }\n#endif\n"
+            "#ifdef FRAGMENT\nuniform sampler2D " +
+            first + ";\nuniform sampler2D " + second +
+            ";\nuniform float _Weight;\nin vec2 v_UV;\nlayout(location = 0) out vec4 o;\n"
+            "void main() { o = vec4(texture(_Red, v_UV).rgb + _Weight * texture(_Late, v_UV).rgb, "
+            "1.0); }\n#endif\n  ENDGLSL\n",
+        &error);
+    ASSERT_TRUE(shader) << error;
+    Material* m = mats.emplace_back(std::make_unique<Material>(shader.get())).get();
+    RenderTexture* late =
+        lates
+            .emplace_back(std::make_unique<RenderTexture>(
+                RenderTextureDescriptor(4, 4, RenderTextureFormat::ARGB32), "late"))
+            .get();
+    shaders.push_back(std::move(shader));
+    ASSERT_FALSE(late->IsCreated()) << "made by the draw";
+    m->SetTexture("_Red", &red);
+    m->SetTexture("_Late", late);
+    m->SetFloat("_Weight", 0.0f);
+    MeshRenderer* quad = MakeQuad("quad", {0, 0, 5}, 1.0f, m);
+    DrawAll(cam);
+    EXPECT_EQ(PixelOf(cam, {0, 0, 5}), glm::ivec4(255, 0, 0, 255)) << first << " declared first";
+    EXPECT_TRUE(late->IsCreated());
+    quad->sceneObject()->SetActive(false);
+  }
+}
+
 TEST_F(DrawTest, MaterialValueBeatsGlobalValueBeatsShaderDefault) {
   Camera* cam = MakeCamera();
   Material* m = ColorMaterial({1, 1, 1, 1});
