@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Golden.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -49,38 +51,11 @@ TEST(SampleScene, RendersThroughThePipelineLikeTheGolden) {
   gfx::Device::SetScreenSize(64, 64);
   engine::EngineLog::SetConsole(true);
 
-  if (const char* update = std::getenv("WRENHOLD_UPDATE_GOLDEN"); update && *update == '1') {
-    ASSERT_TRUE(gfx::SavePng(shot, kGolden, &error)) << error;
-    GTEST_SKIP() << "golden rewritten: " << kGolden;
-  }
-  gfx::Image golden;
-  ASSERT_TRUE(gfx::LoadPng(kGolden, &golden, &error)) << error;
-  ASSERT_EQ(golden.width, shot.width);
-  ASSERT_EQ(golden.height, shot.height);
-
-  gfx::Image diff(shot.width, shot.height);
-  int mismatches = 0;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) {
-      const std::uint8_t* a = shot.At(x, y);
-      const std::uint8_t* b = golden.At(x, y);
-      bool same = true;
-      for (int c = 0; c < 4; ++c) same = same && std::abs(a[c] - b[c]) <= kChannelTolerance;
-      std::uint8_t* d = diff.At(x, y);
-      d[0] = same ? a[0] / 3 : 255;
-      d[1] = same ? a[1] / 3 : 0;
-      d[2] = same ? a[2] / 3 : 0;
-      d[3] = 255;
-      mismatches += same ? 0 : 1;
-    }
-  const int allowed = static_cast<int>(kMismatchShare * shot.width * shot.height);
-  if (mismatches > allowed) {
-    const std::string out = std::string(WRENHOLD_BINARY_DIR) + "/sample_scene_";
-    gfx::SavePng(shot, out + "actual.png");
-    gfx::SavePng(diff, out + "diff.png");
-    ADD_FAILURE() << mismatches << " pixels differ from " << kGolden << " (" << allowed
-                  << " allowed); see " << out << "actual.png and " << out << "diff.png";
-  }
+  auto result =
+      testing_support::CompareWithGolden(shot, kGolden, kChannelTolerance, kMismatchShare,
+                                         std::string(WRENHOLD_BINARY_DIR) + "/sample_scene_");
+  if (result.rewritten) GTEST_SKIP() << "golden rewritten: " << kGolden;
+  EXPECT_TRUE(result.match);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Golden.h"
+
 #include <cstdlib>
 
 #include "SampleScene.h"
@@ -62,38 +64,11 @@ TEST_P(SampleSceneGolden, MatchesTheGolden) {
   const std::string golden =
       std::string(WRENHOLD_FIXTURES) + "/render_post/sample_scene_" + c.name + ".png";
   const gfx::Image shot = RenderSample(c.blurFrames);
-  std::string error;
-  if (const char* update = std::getenv("WRENHOLD_UPDATE_GOLDEN"); update && *update == '1') {
-    ASSERT_TRUE(gfx::SavePng(shot, golden, &error)) << error;
-    GTEST_SKIP() << "golden rewritten: " << golden;
-  }
-  gfx::Image expected;
-  ASSERT_TRUE(gfx::LoadPng(golden, &expected, &error)) << error;
-  ASSERT_EQ(expected.width, shot.width);
-  ASSERT_EQ(expected.height, shot.height);
-  gfx::Image diff(shot.width, shot.height);
-  int mismatches = 0;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) {
-      const std::uint8_t* a = shot.At(x, y);
-      const std::uint8_t* b = expected.At(x, y);
-      bool same = true;
-      for (int k = 0; k < 4; ++k) same = same && std::abs(a[k] - b[k]) <= kChannelTolerance;
-      std::uint8_t* d = diff.At(x, y);
-      d[0] = same ? a[0] / 3 : 255;
-      d[1] = same ? a[1] / 3 : 0;
-      d[2] = same ? a[2] / 3 : 0;
-      d[3] = 255;
-      mismatches += same ? 0 : 1;
-    }
-  const int allowed = static_cast<int>(kMismatchShare * shot.width * shot.height);
-  if (mismatches > allowed) {
-    const std::string out = std::string(WRENHOLD_BINARY_DIR) + "/sample_scene_" + c.name + "_";
-    gfx::SavePng(shot, out + "actual.png");
-    gfx::SavePng(diff, out + "diff.png");
-  }
-  EXPECT_LE(mismatches, allowed) << c.name << ": the picture and a diff are in "
-                                 << WRENHOLD_BINARY_DIR;
+  auto result = testing_support::CompareWithGolden(
+      shot, golden, kChannelTolerance, kMismatchShare,
+      std::string(WRENHOLD_BINARY_DIR) + "/sample_scene_" + c.name + "_");
+  if (result.rewritten) GTEST_SKIP() << "golden rewritten: " << golden;
+  EXPECT_TRUE(result.match) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, SampleSceneGolden,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Golden.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -139,34 +141,11 @@ class GoldenPanelTest : public uitest::UiTest {
 TEST_F(GoldenPanelTest, MatchesTheGoldenImage) {
   gfx::Image img = Render();
   ASSERT_EQ(img.width, kSize);
-  if (std::getenv("WRENHOLD_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gfx::SavePng(img, kGolden));
-    GTEST_SKIP() << "golden image written to " << kGolden;
-  }
-  gfx::Image golden;
-  std::string error;
-  ASSERT_TRUE(gfx::LoadPng(kGolden, &golden, &error)) << error;
-  ASSERT_EQ(golden.width, img.width);
-  ASSERT_EQ(golden.height, img.height);
-  gfx::Image diff(img.width, img.height);
-  int bad = 0, worst = 0;
-  for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x) {
-      int d = 0;
-      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(img.At(x, y)[c] - golden.At(x, y)[c]));
-      worst = std::max(worst, d);
-      if (d > kTolerance) ++bad;
-      std::uint8_t* p = diff.At(x, y);
-      p[0] = p[1] = p[2] = static_cast<std::uint8_t>(std::min(255, d * 8));
-      p[3] = 255;
-    }
-  if (bad > 0) {
-    auto dir = std::filesystem::temp_directory_path();
-    gfx::SavePng(img, (dir / "golden_panel.actual.png").string());
-    gfx::SavePng(diff, (dir / "golden_panel.diff.png").string());
-  }
-  EXPECT_EQ(bad, 0) << "pixels off by more than " << kTolerance << " (worst " << worst
-                    << "); actual and diff images in " << std::filesystem::temp_directory_path();
+  auto result = testing_support::CompareWithGolden(
+      img, kGolden, kTolerance, 0.0,
+      (std::filesystem::temp_directory_path() / "golden_panel.").string());
+  if (result.rewritten) GTEST_SKIP() << "golden image written to " << kGolden;
+  EXPECT_TRUE(result.match);
 }
 
 TEST_F(GoldenPanelTest, ThePipelinesUiPassDrawsThePanel) {
