@@ -283,6 +283,21 @@ std::unique_ptr<Mesh> Sphere(float radius, int segments, int rings) {
   return m;
 }
 
+std::unique_ptr<Mesh> Quad(float size) {
+  auto m = std::make_unique<Mesh>("quad");
+  const float h = size * 0.5f;
+  const glm::vec3 pos[] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+  const glm::vec3 nrm[] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+  const glm::vec2 uv[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const std::uint32_t idx[] = {0, 2, 1, 0, 3, 2};
+  m->SetVertices(pos);
+  m->SetNormals(nrm);
+  m->SetUVs(0, uv);
+  m->SetTriangles(idx);
+  m->RecalculateBounds();
+  return m;
+}
+
 std::unique_ptr<Mesh> FullscreenQuad() {
   auto m = std::make_unique<Mesh>("Fullscreen Quad");
   const glm::vec3 pos[] = {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}};

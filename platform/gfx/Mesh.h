@@ -81,6 +81,8 @@ std::unique_ptr<Mesh> Cube(float size = 1.0f);
 std::unique_ptr<Mesh> Plane(float size = 10.0f);  // in XZ, facing +Y
 std::unique_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
 // Two triangles covering clip space -1..1 in XY at z 0, UV 0..1.
+// A square in XY facing -Z (towards a camera looking down +Z), UVs 0..1.
+std::unique_ptr<Mesh> Quad(float size = 1.0f);
 std::unique_ptr<Mesh> FullscreenQuad();
 }  // namespace primitives
 

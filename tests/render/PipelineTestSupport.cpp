@@ -57,19 +57,7 @@ gfx::Camera* PipelineTest::AddCamera(const std::string& name, float depth,
 }
 
 gfx::Mesh* PipelineTest::quadMesh() {
-  if (!quad_) {
-    auto mesh = std::make_unique<gfx::Mesh>("quad");
-    const glm::vec3 v[] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
-    const glm::vec3 n[] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
-    const glm::vec2 uv[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const std::uint32_t idx[] = {0, 2, 1, 0, 3, 2};
-    mesh->SetVertices(v);
-    mesh->SetNormals(n);
-    mesh->SetUVs(0, uv);
-    mesh->SetTriangles(idx);
-    mesh->RecalculateBounds();
-    quad_ = Own(std::move(mesh));
-  }
+  if (!quad_) quad_ = Own(gfx::primitives::Quad());
   return quad_;
 }
 

@@ -8,23 +8,11 @@
 #include "render/PassRegistry.h"
 #include "render/ScriptablePass.h"
 #include "render/ScriptableRender.h"
+#include "support/ScopedPass.h"
 
 namespace rendertest {
 
-// Puts a factory under a pass name for the life of the scope and restores the one it replaced.
-class ScopedPass {
- public:
-  ScopedPass(std::string name, render::PassRegistry::Factory factory) : name_(std::move(name)) {
-    previous_ = render::PassRegistry::Register(name_, std::move(factory));
-  }
-  ~ScopedPass() { render::PassRegistry::Register(name_, std::move(previous_)); }
-  ScopedPass(const ScopedPass&) = delete;
-  ScopedPass& operator=(const ScopedPass&) = delete;
-
- private:
-  std::string name_;
-  render::PassRegistry::Factory previous_;
-};
+using testing_support::ScopedPass;
 
 inline std::string CameraName(const render::ScriptableRender* r) {
   return r && r->camera && r->camera->sceneObject() ? r->camera->sceneObject()->name() : "";

@@ -15,15 +15,6 @@
 
 namespace lighttest {
 
-ScopedPass::ScopedPass(std::string name, render::PassRegistry::Factory factory)
-    : name_(std::move(name)) {
-  previous_ = render::PassRegistry::Register(name_, std::move(factory));
-}
-
-ScopedPass::~ScopedPass() {
-  render::PassRegistry::Register(name_, std::move(previous_));
-}
-
 void LightTest::SetUp() {
   std::string error;
   gfx::DeviceOptions options;

@@ -20,21 +20,11 @@
 #include "render/ScriptablePass.h"
 #include "render/ScriptableRender.h"
 #include "render/TQRenderPipelineAsset.h"
+#include "support/ScopedPass.h"
 
 namespace lighttest {
 
-// Puts a factory under a pass name for the life of the scope and restores the one it replaced.
-class ScopedPass {
- public:
-  ScopedPass(std::string name, render::PassRegistry::Factory factory);
-  ~ScopedPass();
-  ScopedPass(const ScopedPass&) = delete;
-  ScopedPass& operator=(const ScopedPass&) = delete;
-
- private:
-  std::string name_;
-  render::PassRegistry::Factory previous_;
-};
+using testing_support::ScopedPass;
 
 // What a camera's status held when the Main list ran (after the main-light pass).
 struct SeenStatus {

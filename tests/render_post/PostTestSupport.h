@@ -20,6 +20,7 @@
 #include "render/ScriptableRender.h"
 #include "render/TQPipelineEffectProfile.h"
 #include "render/TQRenderPipelineAsset.h"
+#include "support/ScopedPass.h"
 
 namespace posttest {
 
@@ -38,18 +39,7 @@ class LogCapture {
   std::vector<std::string> lines_;
 };
 
-// Puts a factory under a pass name for the life of the scope, then restores the one it replaced.
-class ScopedPass {
- public:
-  ScopedPass(std::string name, render::PassRegistry::Factory factory);
-  ~ScopedPass();
-  ScopedPass(const ScopedPass&) = delete;
-  ScopedPass& operator=(const ScopedPass&) = delete;
-
- private:
-  std::string name_;
-  render::PassRegistry::Factory previous_;
-};
+using testing_support::ScopedPass;
 
 // A pass whose body is a function of the test (it stands in for a pass of a list).
 class ProbePass : public render::ScriptablePass {
