@@ -1,0 +1,227 @@
+#pragma once
+
+// The engine's immediate-mode GUI, as the debug window and the developer tools use it.
+//
+// Components draw in Component::OnGui. Once a GUI host runs (GuiHost::Install), the engine runs
+// OnGui of every live component several times a frame, once per GUI event: a Layout pass, one
+// pass per input event of the frame (pointer down/up/drag, key down/up), then a Repaint pass,
+// after which the host draws what was laid out over the frame (pipeline and UI included).
+// Event::current() tells which pass runs. Controls answer their clicks in the pass of the event
+// that completes them, as the engine's own GUI does; a caller never needs to look at the event.
+//
+// Coordinates are GUI units, origin at the top left, y down; GUI::matrix() scales them to
+// pixels (the debug window lays out a virtual screen 720 units high).
+//
+// Texts of labels, buttons, toggles and captions are rich text: <b>...</b>,
+// <color=#RRGGBB>...</color>, <color=#RRGGBBAA>...</color> and named colours
+// (<color=yellow>...</color>), nested. Any character, CJK included, draws from the shell's
+// face ("Font/simhei"); glyphs are added to the atlas as they first appear.
+//
+// Built on Dear ImGui; nothing of it shows through this header.
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/engine/Application.h"  // engine::Rect
+
+namespace gfx {
+class Texture2D;
+}
+
+namespace gui {
+
+using engine::Rect;
+
+enum class EventType {
+  MouseDown = 0,
+  MouseUp = 1,
+  MouseDrag = 3,
+  KeyDown = 4,
+  KeyUp = 5,
+  ScrollWheel = 6,
+  Repaint = 7,
+  Layout = 8,
+  Used = 12,
+};
+
+enum class KeyCode { None = 0, Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32,
+                     Delete = 127, UpArrow = 273, DownArrow = 274, RightArrow = 275,
+                     LeftArrow = 276, KeypadEnter = 271, Home = 278, End = 279 };
+
+// The event of the pass that runs now.
+class Event {
+ public:
+  static const Event& current();
+  EventType type() const { return type_; }
+  KeyCode keyCode() const { return keyCode_; }
+  glm::vec2 mousePosition() const { return mousePosition_; }  // GUI units
+  // Marks the event as handled; later controls in this pass ignore it.
+  void Use() const;
+
+  EventType type_ = EventType::Layout;
+  KeyCode keyCode_ = KeyCode::None;
+  glm::vec2 mousePosition_{0, 0};
+};
+
+enum class TextAnchor { UpperLeft = 0, UpperCenter = 1, UpperRight = 2, MiddleLeft = 3,
+                        MiddleCenter = 4, MiddleRight = 5 };
+
+struct GUIStyleState {
+  // Drawn behind the control, tinted by GUI::backgroundColor(); nullptr draws the style's own
+  // frame (buttons, boxes, toggles) or nothing (labels).
+  const gfx::Texture2D* background = nullptr;
+  glm::vec4 textColor{1, 1, 1, 1};
+};
+
+struct GUIStyle {
+  std::string name;
+  GUIStyleState normal;
+  int fontSize = 0;  // 0: the skin's default size
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wordWrap = false;
+
+  // Size that a text needs in this style (GUI units, padding included).
+  glm::vec2 CalcSize(std::string_view text) const;
+  // Height that a text needs at `width` (wrapping when wordWrap is on).
+  float CalcHeight(std::string_view text, float width) const;
+};
+
+// The shared default skin. Styles by name: "label", "button", "box", "toggle", "textfield",
+// "textarea", "window".
+class GUISkin {
+ public:
+  GUIStyle label, button, box, toggle, textField, textArea, window;
+  // nullptr for an unknown name.
+  GUIStyle* FindStyle(std::string_view name);
+};
+
+// Width, height and expansion of one control in a layout.
+struct GUILayoutOption {
+  enum class Kind { Width, Height, MinWidth, MaxWidth, MinHeight, MaxHeight, ExpandWidth,
+                    ExpandHeight };
+  Kind kind;
+  float value;
+};
+using Options = std::initializer_list<GUILayoutOption>;
+
+// Fixed-position controls.
+class GUI {
+ public:
+  static GUISkin& skin();
+
+  // Tint of everything drawn after it; background tint of buttons, boxes and style backgrounds.
+  static glm::vec4 color();
+  static void SetColor(glm::vec4 c);
+  static glm::vec4 backgroundColor();
+  static void SetBackgroundColor(glm::vec4 c);
+
+  // Uniform scale from GUI units to pixels (the only transform the host supports).
+  static float matrix();
+  static void SetMatrix(float uniformScale);
+
+  // A window: draws `content` inside `rect` and returns the rectangle moved by a drag of its
+  // drag strip (see DragWindow). `id` tells windows apart across passes.
+  static Rect Window(int id, Rect rect, const std::function<void(int id)>& content,
+                     std::string_view title);
+  // Inside a window's content: dragging within `rect` (window-relative) moves the window.
+  static void DragWindow(Rect rect);
+
+  static void Label(Rect rect, std::string_view text, const GUIStyle* style = nullptr);
+  static bool Button(Rect rect, std::string_view text, const GUIStyle* style = nullptr);
+  static void Box(Rect rect, std::string_view text, const GUIStyle* style = nullptr);
+
+  // A region placed at `rect` in which GUILayout lays out.
+  static void BeginArea(Rect rect);
+  static void EndArea();
+
+  // Keyboard focus by control name: the next control drawn takes the name.
+  static void SetNextControlName(std::string_view name);
+  static std::string GetNameOfFocusedControl();
+  // "" takes the focus away from every control.
+  static void FocusControl(std::string_view name);
+};
+
+// Automatically laid-out controls, one after the other in the current group.
+class GUILayout {
+ public:
+  static GUILayoutOption Width(float w) { return {GUILayoutOption::Kind::Width, w}; }
+  static GUILayoutOption Height(float h) { return {GUILayoutOption::Kind::Height, h}; }
+  static GUILayoutOption MinWidth(float w) { return {GUILayoutOption::Kind::MinWidth, w}; }
+  static GUILayoutOption MaxWidth(float w) { return {GUILayoutOption::Kind::MaxWidth, w}; }
+  static GUILayoutOption MinHeight(float h) { return {GUILayoutOption::Kind::MinHeight, h}; }
+  static GUILayoutOption MaxHeight(float h) { return {GUILayoutOption::Kind::MaxHeight, h}; }
+  static GUILayoutOption ExpandWidth(bool e) { return {GUILayoutOption::Kind::ExpandWidth, e ? 1.f : 0.f}; }
+  static GUILayoutOption ExpandHeight(bool e) { return {GUILayoutOption::Kind::ExpandHeight, e ? 1.f : 0.f}; }
+
+  static void Label(std::string_view text, Options options = {});
+  static void Label(std::string_view text, const GUIStyle& style, Options options = {});
+  static bool Button(std::string_view text, Options options = {});
+  static bool Button(std::string_view text, const GUIStyle& style, Options options = {});
+  static void Box(std::string_view text, Options options = {});
+  // Returns the new value; a click flips it.
+  static bool Toggle(bool value, std::string_view text, Options options = {});
+  static bool Toggle(bool value, std::string_view text, const GUIStyle& style,
+                     Options options = {});
+  // One row of buttons; returns the selected index (a click selects another).
+  static int Toolbar(int selected, const std::vector<std::string>& texts, Options options = {});
+  // Buttons in rows of `xCount`; returns the selected index.
+  static int SelectionGrid(int selected, const std::vector<std::string>& texts, int xCount,
+                           Options options = {});
+  static int SelectionGrid(int selected, const std::vector<std::string>& texts, int xCount,
+                           const GUIStyle& style, Options options = {});
+  static float HorizontalSlider(float value, float leftValue, float rightValue,
+                                Options options = {});
+  // Single-line and multi-line text fields; return the edited text.
+  static std::string TextField(std::string_view text, Options options = {});
+  static std::string TextArea(std::string_view text, Options options = {});
+
+  static void Space(float pixels);
+  static void FlexibleSpace();
+
+  static void BeginHorizontal(Options options = {});
+  static void BeginHorizontal(const GUIStyle& style, Options options = {});
+  static void EndHorizontal();
+  static void BeginVertical(Options options = {});
+  static void BeginVertical(const GUIStyle& style, Options options = {});
+  static void EndVertical();
+
+  // A scrolling region; returns the scroll position after this pass's input.
+  static glm::vec2 BeginScrollView(glm::vec2 scrollPosition, Options options = {});
+  static void EndScrollView();
+};
+
+class GUILayoutUtility {
+ public:
+  // Reserves a rectangle in the current layout big enough for `text` in `style`.
+  static Rect GetRect(std::string_view text, const GUIStyle& style, Options options = {});
+  // The rectangle of the last control drawn (valid in every pass).
+  static Rect GetLastRect();
+};
+
+// Long lists inside a scroll view: only the rows that can be seen are laid out. The space of
+// the rows before and after is reserved, so the scroll range is that of all rows.
+//   auto clip = ListClipper::Begin(count, rowHeight);
+//   for (int i = clip.first; i < clip.last; ++i) DrawRow(i);
+//   ListClipper::End(clip);
+struct ListClipper {
+  int count = 0;
+  float rowHeight = 0;
+  int first = 0;
+  int last = 0;
+  static ListClipper Begin(int count, float rowHeight);
+  static void End(const ListClipper& clip);
+};
+
+class GUIUtility {
+ public:
+  // The system clipboard (headless: a process-wide text).
+  static std::string systemCopyBuffer();
+  static void SetSystemCopyBuffer(std::string_view text);
+};
+
+}  // namespace gui

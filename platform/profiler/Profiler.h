@@ -1,0 +1,56 @@
+#pragma once
+
+// The engine's profiler figures, from honest sources of this process. Each figure says where it
+// comes from; none is invented. The shell has no managed heap: the figures the debug window
+// labels "Mono" are those of the C heap, which is where this process's own objects live.
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class Object;
+}
+
+namespace profiler {
+
+class Profiler {
+ public:
+  // Supported: scope capture to a file is available (always, on this platform).
+  static bool supported();
+  static bool enabled();
+  static void SetEnabled(bool on);
+
+  // File capture of the frame's profiling scopes (format documented in Profiler.cpp).
+  static bool enableBinaryLog();
+  static void SetEnableBinaryLog(bool on);
+  static const std::string& logFile();
+  static void SetLogFile(std::string path);
+
+  // Named scopes; recorded only while enabled and capturing. Cheap when off.
+  static void BeginSample(const char* name);
+  static void EndSample();
+  // Ends the frame's capture record (the frame loop calls it once a frame).
+  static void EndFrame();
+
+  // C heap in use (mallinfo2: bytes in allocated chunks, arena and mmapped).
+  static std::int64_t GetMonoUsedSizeLong();
+  // C heap reserved from the system (mallinfo2: arena + mmapped bytes).
+  static std::int64_t GetMonoHeapSizeLong();
+  // Same source as GetMonoUsedSizeLong (the profiler's "used heap").
+  static std::int64_t usedHeapSizeLong();
+  // Engine allocations: the C heap in use plus the graphics layer's live texture, buffer and
+  // render-target bytes.
+  static std::int64_t GetTotalAllocatedMemoryLong();
+  // The C heap reserved plus the same graphics bytes.
+  static std::int64_t GetTotalReservedMemoryLong();
+  static std::int64_t GetTotalUnusedReservedMemoryLong();
+  // The shell has no temporary allocator of its own: 0.
+  static std::int64_t GetTempAllocatorSize();
+  // Run-time bytes of one engine object (Object::RuntimeMemoryBytes).
+  static std::int64_t GetRuntimeMemorySizeLong(const engine::Object* object);
+
+  // Gives freed C heap back to the system (malloc_trim).
+  static void CollectGarbage();
+};
+
+}  // namespace profiler
