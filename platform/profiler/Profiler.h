@@ -20,7 +20,9 @@ class Profiler {
   static bool enabled();
   static void SetEnabled(bool on);
 
-  // File capture of the frame's profiling scopes (format documented in Profiler.cpp).
+  // File capture of the frame's profiling scopes to logFile while enabled (format and reader:
+  // Capture.h). The capture closes the frame record once a frame through a poll hook of the
+  // frame loop, added when a capture opens.
   static bool enableBinaryLog();
   static void SetEnableBinaryLog(bool on);
   static const std::string& logFile();
