@@ -127,8 +127,9 @@ android::ObjectHandle DebugToolUtil::systemService() {
   if (m_SystemService) return m_SystemService;
   // Every handle of the walk is a local: released when the step ends, also on failure.
   auto player = android::PlatformClass::Open(android::Bridge::kPlayerClass);
-  auto activity = NotNull(player.GetStatic<android::ObjectHandle>(android::Bridge::kCurrentActivity),
-                          "the player's current activity");
+  auto activity =
+      NotNull(player.GetStatic<android::ObjectHandle>(android::Bridge::kCurrentActivity),
+              "the player's current activity");
   auto application = NotNull(activity->Call<android::ObjectHandle>("getApplication"),
                              "the activity's application");
   m_SystemService = NotNull(
@@ -176,7 +177,9 @@ const StringDictionary& DebugToolUtil::memoryStats() {
     auto stats = NotNull(record->Call<android::ObjectHandle>("getMemoryStats"), "the memory stats");
     StringDictionary* into = m_MemoryStatus.get();
     auto proxy = std::make_shared<BiConsumerProxy<std::string, std::string>>(
-        [into](std::string key, std::string value) { into->Add(std::move(key), std::move(value)); });
+        [into](std::string key, std::string value) {
+          into->Add(std::move(key), std::move(value));
+        });
     stats->Call("forEach", {android::ObjectHandle(proxy)});
   } catch (...) {
     // No bridge, or the platform failed: what was added so far stays.

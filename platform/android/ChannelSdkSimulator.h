@@ -25,8 +25,9 @@ struct ChannelSdkSettings {
 
 // The desktop stand-in for the publisher's channel SDK behind the current activity. Every call
 // is recorded; "getChannelId" and "getAppData" answer from the settings, "getApplication" with
-// the process's Application (SystemServices.h), other commands answer nothing unless scripted. Scripts are for tests: a result, a failure, or answers to send to
-// "PlatformSDKCallback" after the command ran. Safe to use from the main and the UI thread.
+// the process's Application (SystemServices.h), other commands answer nothing unless scripted.
+// Scripts are for tests: a result, a failure, or answers to send to "PlatformSDKCallback" after the
+// command ran. Safe to use from the main and the UI thread.
 class ChannelSdkSimulator : public Activity {
  public:
   struct Command {

@@ -44,8 +44,9 @@ constexpr std::pair<const char*, const char*> kMethods[] = {
 // Every "Name:   123 kB" line of a /proc file; other lines are skipped.
 void ReadKbLines(const char* path, MemoryInfo::Figures& out) {
   std::ifstream in(path);
-  if (!in) throw BridgeError(std::string("memory info: cannot read ") + path + ": " +
-                             std::strerror(errno));
+  if (!in)
+    throw BridgeError(std::string("memory info: cannot read ") + path + ": " +
+                      std::strerror(errno));
   std::string line;
   while (std::getline(in, line)) {
     const auto colon = line.find(':');
@@ -59,8 +60,8 @@ void ReadKbLines(const char* path, MemoryInfo::Figures& out) {
 
 void NeedArgs(const std::string& method, const Values& args, std::size_t count) {
   if (args.size() != count)
-    throw BridgeError("bridge: " + method + " takes " + std::to_string(count) + " argument(s), got " +
-                      std::to_string(args.size()));
+    throw BridgeError("bridge: " + method + " takes " + std::to_string(count) +
+                      " argument(s), got " + std::to_string(args.size()));
 }
 
 }  // namespace
@@ -68,11 +69,10 @@ void NeedArgs(const std::string& method, const Values& args, std::size_t count) 
 std::shared_ptr<const PlatformClass::Members> BuiltinClass(const std::string& name) {
   if (name == "android.os.Process") {
     static const auto process = std::make_shared<const PlatformClass::Members>(
-        PlatformClass::Members{{},
-                               {{"myPid", [](const Values& args) -> Value {
-                                   NeedArgs("myPid", args, 0);
-                                   return static_cast<int>(::getpid());
-                                 }}}});
+        PlatformClass::Members{{}, {{"myPid", [](const Values& args) -> Value {
+                                       NeedArgs("myPid", args, 0);
+                                       return static_cast<int>(::getpid());
+                                     }}}});
     return process;
   }
   return nullptr;
@@ -86,7 +86,8 @@ ObjectHandle Application::Instance() {
 }
 
 Value Application::Call(const std::string& method, const Values& args) {
-  if (method != "getSystemService") throw BridgeError("bridge: Application has no method " + method);
+  if (method != "getSystemService")
+    throw BridgeError("bridge: Application has no method " + method);
   NeedArgs(method, args, 1);
   const auto name = ValueAs<std::string>(args[0]);
   if (name != kActivityService)

@@ -15,8 +15,7 @@ namespace {
 
 void WriteFrameLine(std::FILE* file, long frame, std::int64_t startUs, std::int64_t durationUs,
                     std::size_t scopes) {
-  std::fprintf(file, "frame %ld %" PRId64 " %" PRId64 " %zu\n", frame, startUs, durationUs,
-               scopes);
+  std::fprintf(file, "frame %ld %" PRId64 " %" PRId64 " %zu\n", frame, startUs, durationUs, scopes);
 }
 
 void WriteScopeLine(std::FILE* file, int depth, std::int64_t startUs, std::int64_t durationUs,
@@ -32,8 +31,8 @@ Capture ReadCapture(const std::string& path) {
   std::string text;
   long lineNo = 1;
   if (!std::getline(in, text) || text != kCaptureHeader)
-    Fail(path, lineNo, std::string("not a capture (the first line is not \"") + kCaptureHeader +
-                           "\")");
+    Fail(path, lineNo,
+         std::string("not a capture (the first line is not \"") + kCaptureHeader + "\")");
   Capture capture;
   std::size_t scopesLeft = 0;
   while (std::getline(in, text)) {

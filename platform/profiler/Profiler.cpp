@@ -109,9 +109,11 @@ bool OpenCapture(State& s, const std::string& path) {
   } else {
     char first[64] = {};
     std::rewind(f);
-    if (!std::fgets(first, sizeof first, f) || std::string(first) != std::string(kCaptureHeader) + "\n") {
+    if (!std::fgets(first, sizeof first, f) ||
+        std::string(first) != std::string(kCaptureHeader) + "\n") {
       std::fclose(f);
-      engine::EngineLog::Error("Profiler: " + path + " holds something else than a capture; "
+      engine::EngineLog::Error("Profiler: " + path +
+                               " holds something else than a capture; "
                                "it is left as it is and nothing is captured");
       return false;
     }

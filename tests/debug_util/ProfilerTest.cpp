@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"  // counts this test program's operator new
 #include "core/WorldTest.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/gfx/Device.h"
@@ -183,6 +184,17 @@ TEST_F(ProfilerTest, NothingIsRecordedUnlessEnabledAndCapturing) {
     std::string all((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(all.find("Hidden"), std::string::npos) << c.name;
   }
+}
+
+TEST_F(ProfilerTest, ScopesAllocateNothingWhenOffNorInAUsualCapturedFrame) {
+  long before = bench_support::Allocations();
+  for (int i = 0; i < 1000; ++i) Scope("off");
+  EXPECT_EQ(bench_support::Allocations(), before) << "profiler off";
+
+  StartCapture((dir / "steady.raw").string());
+  before = bench_support::Allocations();
+  for (int i = 0; i < 200; ++i) Scope("outer", [] { Scope("inner"); });
+  EXPECT_EQ(bench_support::Allocations(), before) << "capturing, within the reserved room";
 }
 
 TEST_F(ProfilerTest, DeepAndUnbalancedScopesStayPaired) {

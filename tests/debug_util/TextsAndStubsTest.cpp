@@ -128,7 +128,8 @@ TEST_F(SetHook, NoLoadedInterpreterFailsNamingTheSymbol) {
   // The record the C side filled, read back field for field.
   std::fprintf(stderr, "result=%d state=%s name=%s record=%s src=%s ci=%s\n", result,
                g_seenState == &state ? "same" : "other", g_seen.name ? g_seen.name : "(null)",
-               g_seen.ToString().c_str(), g_seen.short_src, g_seen.i_ci == &state ? "same" : "other");
+               g_seen.ToString().c_str(), g_seen.short_src,
+               g_seen.i_ci == &state ? "same" : "other");
   std::exit(0);
 }
 
