@@ -49,7 +49,11 @@ std::string SafeFileName(const std::string& stem, std::string_view suffix, std::
 
 }  // namespace
 
-SnapShot::SnapShot() : folder(engine::Application::persistentDataPath() + "/screenshot") {}
+SnapShot::SnapShot() {
+  const std::string& data = engine::Application::persistentDataPath();
+  // No data folder set: below the working folder rather than at the file system's root.
+  folder = data.empty() ? "screenshot" : data + "/screenshot";
+}
 
 void SnapShot::ScreenSnap() {
   gfx::Camera* cam = camera.get();
