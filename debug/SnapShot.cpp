@@ -14,6 +14,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Pipeline.h"
 #include "platform/gfx/Texture.h"
+#include "platform/gui/GUI.h"
 
 WRENHOLD_COMPONENT(SnapShot);
 
@@ -53,6 +54,16 @@ SnapShot::SnapShot() {
   const std::string& data = engine::Application::persistentDataPath();
   // No data folder set: below the working folder rather than at the file system's root.
   folder = data.empty() ? "screenshot" : data + "/screenshot";
+}
+
+void SnapShot::OnGui() {
+  const float scale = gui::GUI::matrix();
+  gui::GUI::SetMatrix(1);  // screen pixels
+  gui::GUI::BeginArea({kAreaX, kAreaY, kAreaSize, kAreaSize});
+  bool snap = gui::GUILayout::Button("Snap");
+  gui::GUI::EndArea();
+  gui::GUI::SetMatrix(scale);
+  if (snap) ScreenSnap();
 }
 
 void SnapShot::ScreenSnap() {

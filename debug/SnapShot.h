@@ -35,6 +35,7 @@ class SnapShot : public engine::Component {
   std::function<std::time_t()> clock = [] { return std::time(nullptr); };
 
   SnapShot();
+  void OnGui() override;
   std::string_view TypeName() const override { return "SnapShot"; }
 
  private:
