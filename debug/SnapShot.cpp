@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/engine/Application.h"
-#include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/gfx/Camera.h"
@@ -69,6 +68,9 @@ void SnapShot::OnGui() {
 void SnapShot::ScreenSnap() {
   gfx::Camera* cam = camera.get();
   if (!cam) throw std::runtime_error("SnapShot: no camera to take a picture with");
+  const std::string size = std::to_string(resWidth) + "x" + std::to_string(resHeight);
+  if (resWidth <= 0 || resHeight <= 0)
+    throw std::runtime_error("SnapShot: no picture of " + size + " pixels");
   auto target = std::make_unique<gfx::RenderTexture>(resWidth, resHeight, kDepthBits);
   cam->SetTargetTexture(target.get());
   // Camera and active target go back, and the target goes, whether or not the write works.
@@ -79,9 +81,7 @@ void SnapShot::ScreenSnap() {
       gfx::RenderTexture::SetActive(nullptr);
     }
   } restore{cam};
-  if (resWidth <= 0 || resHeight <= 0 || !target->Create())
-    throw std::runtime_error("SnapShot: cannot make a " + std::to_string(resWidth) + "x" +
-                             std::to_string(resHeight) + " render target");
+  if (!target->Create()) throw std::runtime_error("SnapShot: cannot make a " + size + " target");
   gfx::RenderCameras({cam});
   gfx::RenderTexture::SetActive(target.get());
   gfx::Image image = gfx::Device::ReadPixels(gfx::RenderTexture::active());
