@@ -144,6 +144,9 @@ class RenderTexture : public Texture {
   // The texture bound as the current render target by the last executed command (or null for
   // the screen); read back with Device::ReadPixels.
   static RenderTexture* active();
+  // Binds the texture (null: the screen) as the current render target, after the context's
+  // pending work has run. Outside a render call; unbind a texture before destroying it.
+  static void SetActive(RenderTexture* texture);
 
   // Samples drawn with: the descriptor's count, limited by what the format allows (1 until
   // created).

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine/EngineLog.h"
+#include "support/TempDir.h"
+
+namespace helperstest {
+
+// A fresh temporary working folder (restored afterwards) and the engine log's errors.
+class FolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    engine::EngineLog::SetEnabled(true);
+    engine::EngineLog::SetConsole(false);
+    handler_ = engine::EngineLog::AddHandler(
+        [this](const std::string& text, const std::string&, engine::LogType type) {
+          if (type == engine::LogType::Error || type == engine::LogType::Exception)
+            errors.push_back(text);
+          else
+            lines.push_back(text);
+        });
+  }
+  void TearDown() override {
+    engine::EngineLog::RemoveHandler(handler_);
+    engine::EngineLog::SetConsole(true);
+    std::filesystem::current_path(previous_);
+  }
+
+  static void Write(const std::filesystem::path& p, const std::string& text) {
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    ASSERT_TRUE(f) << p;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  static std::string Read(const std::filesystem::path& p) {
+    std::string out;
+    if (std::FILE* f = std::fopen(p.c_str(), "rb")) {
+      char buf[4096];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+      std::fclose(f);
+    }
+    return out;
+  }
+
+  testing_support::TempDir dir_;
+  std::vector<std::string> errors;
+  std::vector<std::string> lines;
+
+ private:
+  std::filesystem::path previous_;
+  int handler_ = 0;
+};
+
+}  // namespace helperstest

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "HelpersTestSupport.h"
+#include "debug/ParticleBatchRecorder.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/SceneObject.h"
+
+namespace {
+
+using ParticleBatchRecorder::RunTime::ParticleBatchRecorder;
+
+class RecorderTest : public helperstest::FolderTest {
+ protected:
+  void SetUp() override {
+    engine::FrameLoop::ResetWorld();
+    engine::FrameLoop::UseFixedStep(0.02);
+    FolderTest::SetUp();
+  }
+  void TearDown() override {
+    engine::FrameLoop::ResetWorld();
+    FolderTest::TearDown();
+  }
+  ParticleBatchRecorder* MakeRecorder() {
+    return engine::SceneObject::Create("Recorder")->AddComponent<ParticleBatchRecorder>();
+  }
+};
+
+TEST_F(RecorderTest, FieldsStartWithTheirValues) {
+  ParticleBatchRecorder* r = MakeRecorder();
+  EXPECT_TRUE(r->templateGUIDs.empty());
+  EXPECT_EQ(r->outputFolder, "Recordings");
+  EXPECT_EQ(r->fps, 30);
+  EXPECT_EQ(r->width, 1920);
+  EXPECT_EQ(r->height, 1080);
+  EXPECT_EQ(r->recordSecondsPerEffect, 3.0f);
+  EXPECT_FALSE(r->currentInstance);
+}
+
+TEST_F(RecorderTest, TheWholeRunLogsInTheStepItStartsIn) {
+  struct Row {
+    std::vector<std::string> guids;
+    std::vector<std::string> expected;
+  };
+  const std::string done = "ParticleBatchRecorder：批量录制完成！";
+  const std::vector<Row> rows = {
+      {{}, {done}},
+      {{"g1", "g2", "g3"},
+       {"ParticleBatchRecorder：当前录制第1个 录制总数量:3 ",
+        "ParticleBatchRecorder：当前录制第2个 录制总数量:3 ",
+        "ParticleBatchRecorder：当前录制第3个 录制总数量:3 ", done}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.guids.size());
+    lines.clear();
+    ParticleBatchRecorder* r = MakeRecorder();
+    r->templateGUIDs = row.guids;
+    r->StartRecordingAll();
+    EXPECT_EQ(lines, row.expected);
+    EXPECT_EQ(r->currentIndex, static_cast<int>(row.guids.size()));
+    EXPECT_FALSE(r->currentInstance) << "nothing spawned";
+    engine::FrameLoop::RunFrames(3);
+    EXPECT_EQ(lines, row.expected) << "nothing more in later frames";
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "Recordings"));
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(RecorderTest, AnOutputFolderThatCannotBeMadeEndsTheRunBeforeAnyLine) {
+  Write("blocked", "a file where the folder would go");
+  ParticleBatchRecorder* r = MakeRecorder();
+  r->outputFolder = "blocked/Recordings";
+  r->templateGUIDs = {"g1"};
+  r->StartRecordingAll();
+  EXPECT_TRUE(lines.empty());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("blocked/Recordings"), std::string::npos) << errors[0];
+}
+
+}  // namespace
