@@ -473,8 +473,10 @@ std::string Text(std::string_view text, Options options, bool multiline) {
   float lines = multiline ? std::max(1.f, t.y / px) : 1;
   ImVec2 natural(std::max(t.x, 20 * S()) + p.x + p.z, lines * px + p.y + p.w);
   ImRect r = Place(natural, options);
-  std::string name;
-  std::swap(name, s.nextControlName);
+  // Kept in state so that a named field costs no allocation per pass.
+  std::string& name = s.currentControlName;
+  name.assign(s.nextControlName);
+  s.nextControlName.clear();
   ImGuiID id = name.empty() ? NextId() : ImGui::GetID(name.data(), name.data() + name.size());
   std::string value(text);
   ImGui::PushID(static_cast<int>(id));

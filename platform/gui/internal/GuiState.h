@@ -81,6 +81,7 @@ struct State {
   int areaCounter = 0;
   Rect lastRect;
   std::string nextControlName;
+  std::string currentControlName;  // the name the text field being drawn took
   std::vector<NamedControl> names;  // last id seen per control name
   std::string focusRequest;
   bool focusPending = false;
