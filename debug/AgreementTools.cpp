@@ -103,8 +103,8 @@ std::string AgreementTools::Print(LogType logType, const google::protobuf::Messa
   std::string& b = Builder();
   b.clear();
   // The message's own text form is protobuf's one-line debug text.
-  Line(logType != LogType::SEND ? "Receive Msg: " : "Send Msg: ", message->ShortDebugString(),
-       " ", LocalTime(Now(), "%Y/%m/%d %H:%M:%S"), "\r\n{");
+  Line(logType != LogType::SEND ? "Receive Msg: " : "Send Msg: ", message->ShortDebugString(), " ",
+       LocalTime(Now(), "%Y/%m/%d %H:%M:%S"), "\r\n{");
   PrintProperties(message, 1);
   b.append("}");
   return b;
@@ -175,8 +175,8 @@ bool AgreementTools::IsList(const FieldDescriptor* type) {
 
 bool AgreementTools::IsObject(const FieldDescriptor* property) {
   auto element = GetCollectionElementType(property);
-  return element && (*element == FieldDescriptor::TYPE_MESSAGE ||
-                     *element == FieldDescriptor::TYPE_GROUP);
+  return element &&
+         (*element == FieldDescriptor::TYPE_MESSAGE || *element == FieldDescriptor::TYPE_GROUP);
 }
 
 std::optional<FieldDescriptor::Type> AgreementTools::GetCollectionElementType(

@@ -1,43 +1,50 @@
 #pragma once
 
+#include <array>
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/WorldTest.h"
-#include "debug/AgreementTools.h"
+#include "debug/DebugAgreementPanel.h"
+#include "support/TempDir.h"
 
 namespace messagelogtest {
 
 // 2026-12-27 18:57:24 UTC, the wall clock of every text these tests read.
-inline std::chrono::system_clock::time_point FixedNow() {
-  return std::chrono::system_clock::from_time_t(1798397844);
-}
+std::chrono::system_clock::time_point FixedNow();
+constexpr const char* kSaveName = "Message_20261227_185724.txt";
 
-// A fresh world with the log collected, the printer's clock fixed and local time in UTC.
-class MessageLogTest : public worldtest::WorldTest {
- protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    if (const char* tz = std::getenv("TZ")) savedTz_ = tz;
-    setenv("TZ", "UTC", 1);
-    tzset();
-    Message::Agreement::AgreementTools::SetClock(FixedNow);
-  }
-  void TearDown() override {
-    Message::Agreement::AgreementTools::SetClock(nullptr);
-    if (savedTz_)
-      setenv("TZ", savedTz_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-    WorldTest::TearDown();
-  }
+// For its lifetime: the printer's clock at FixedNow, local time in UTC.
+class FixedLocalClock {
+ public:
+  FixedLocalClock();
+  ~FixedLocalClock();
 
  private:
   std::optional<std::string> savedTz_;
+};
+
+// For its lifetime: a page over a temporary persistent folder, both lists empty at the start
+// and at the end (they are the process's).
+class PageOnTempFolder {
+ public:
+  PageOnTempFolder();
+  ~PageOnTempFolder();
+  std::string ReadSave() const;
+
+  testing_support::TempDir dir;
+  std::unique_ptr<Message::Agreement::DebugAgreementPanel> page;
+
+ private:
+  std::array<std::string, 3> savedFolders_;
+};
+
+// A fresh world with the log collected (WorldTest) and the clock fixed.
+class MessageLogTest : public worldtest::WorldTest {
+ private:
+  FixedLocalClock clock_;
 };
 
 }  // namespace messagelogtest

@@ -30,47 +30,49 @@ agreementtest::Role FullRole() {
     item->set_name(name);
   }
   role.set_online(true);
-  role.set_token(std::string("\x01" "A"));
+  role.set_token(
+      std::string("\x01"
+                  "A"));
   (*role.mutable_attrs())["hp"] = 5;
   return role;
 }
 
 TEST_F(Printer, EveryFieldWithListsNestedMessagesAndEnums) {
   const agreementtest::Role role = FullRole();
-  const std::string expected =
-      "Send Msg: " + role.ShortDebugString() + " 2026/12/27 18:57:24\r\n{\n"
-      "   role_id:= 7\n"
-      "   name:= Ann\n"
-      "   job:MAGE\n"
-      "   weapon:= id: 3 name: \"Axe\"\n"
-      "   {\n"
-      "         id:= 3\n"
-      "         name:= Axe\n"
-      "   }\n"
-      "   skill_ids.Count=3:\r\n"
-      "   {\n"
-      "      [1]10\n"
-      "      [2]20\n"
-      "      [3]30\n"
-      "   }\n"
-      "   bag.Count=2:\r\n"
-      "   {\n"
-      "      [1]id: 1 name: \"a\"\n"
-      "               id:= 1\n"
-      "               name:= a\n"
-      "      [2]id: 2 name: \"b\"\n"
-      "               id:= 2\n"
-      "               name:= b\n"
-      "   }\n"
-      "   online:= true\n"
-      "   token:= \\001A\n"
-      "   attrs.Count=1:\r\n"
-      "   {\n"
-      "      [1]key: \"hp\" value: 5\n"
-      "               key:= hp\n"
-      "               value:= 5\n"
-      "   }\n"
-      "}";
+  const std::string expected = "Send Msg: " + role.ShortDebugString() +
+                               " 2026/12/27 18:57:24\r\n{\n"
+                               "   role_id:= 7\n"
+                               "   name:= Ann\n"
+                               "   job:MAGE\n"
+                               "   weapon:= id: 3 name: \"Axe\"\n"
+                               "   {\n"
+                               "         id:= 3\n"
+                               "         name:= Axe\n"
+                               "   }\n"
+                               "   skill_ids.Count=3:\r\n"
+                               "   {\n"
+                               "      [1]10\n"
+                               "      [2]20\n"
+                               "      [3]30\n"
+                               "   }\n"
+                               "   bag.Count=2:\r\n"
+                               "   {\n"
+                               "      [1]id: 1 name: \"a\"\n"
+                               "               id:= 1\n"
+                               "               name:= a\n"
+                               "      [2]id: 2 name: \"b\"\n"
+                               "               id:= 2\n"
+                               "               name:= b\n"
+                               "   }\n"
+                               "   online:= true\n"
+                               "   token:= \\001A\n"
+                               "   attrs.Count=1:\r\n"
+                               "   {\n"
+                               "      [1]key: \"hp\" value: 5\n"
+                               "               key:= hp\n"
+                               "               value:= 5\n"
+                               "   }\n"
+                               "}";
   EXPECT_EQ(AgreementTools::Print(LogType::SEND, &role), expected);
 }
 
