@@ -30,6 +30,7 @@ constexpr std::int32_t kHeartBeatRsp = 100102;
 constexpr std::int32_t kSellItemsReq = 103101;
 constexpr std::int32_t kSellItemsRsp = 103102;
 constexpr float kHeartBeatSeconds = 5.0f;
+constexpr float kSaleSeconds = 30.0f;
 
 // The module's own message types (see CMakeLists.txt for why not generated classes).
 class Protocol {
@@ -116,19 +117,28 @@ void SendSale(const Protocol& protocol) {
   protocol.Exchange(*sale, kSellItemsReq, "SellItemsRsp", kSellItemsRsp);
 }
 
-// Sends a heartbeat at once and then every few seconds.
-class HeartBeat : public engine::Component {
+// A heartbeat and a sale at once, then each again after its period, so that a message log
+// opened later still sees both kinds.
+class DemoTraffic : public engine::Component {
  public:
-  void OnStart() override { Beat(); }
-  void OnUpdate() override {
-    waited_ += engine::Time::unscaledDeltaTime();
-    if (waited_ < kHeartBeatSeconds) return;
-    waited_ = 0;
+  void OnStart() override {
     Beat();
+    Sell();
+  }
+  void OnUpdate() override {
+    const float dt = engine::Time::unscaledDeltaTime();
+    if ((sinceBeat_ += dt) >= kHeartBeatSeconds) {
+      sinceBeat_ = 0;
+      Beat();
+    }
+    if ((sinceSale_ += dt) >= kSaleSeconds) {
+      sinceSale_ = 0;
+      Sell();
+    }
   }
 
  private:
-  void Beat() {
+  static void Beat() {
     const Protocol* protocol = Protocol::Get();
     auto beat = protocol ? protocol->New("HeartBeatReq") : nullptr;
     if (!beat) return;
@@ -136,14 +146,17 @@ class HeartBeat : public engine::Component {
              static_cast<std::int64_t>(engine::Time::realtimeSinceStartup() * 1000));
     protocol->Exchange(*beat, kHeartBeatReq, "HeartBeatRsp", kHeartBeatRsp);
   }
-  float waited_ = 0;
+  static void Sell() {
+    if (const Protocol* protocol = Protocol::Get()) SendSale(*protocol);
+  }
+  float sinceBeat_ = 0;
+  float sinceSale_ = 0;
 };
 
 }  // namespace
 
 void StartDemoNetwork() {
-  if (const Protocol* protocol = Protocol::Get()) SendSale(*protocol);
-  engine::SceneObject::Create("DemoNetwork")->AddComponent<HeartBeat>();
+  engine::SceneObject::Create("DemoNetwork")->AddComponent<DemoTraffic>();
 }
 
 }  // namespace demogame
