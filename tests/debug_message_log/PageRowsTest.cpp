@@ -19,13 +19,18 @@ using Message::Agreement::LogType;
 using net::CSNetwork;
 using Kind = gui::TraceItem::Kind;
 
-// The page drawn by the GUI host on a screen wide enough for its top row.
+// The page drawn by the GUI host on a screen wide enough for its top row, inside an area that
+// bounds it as the debug window's content does.
 class MessageLogRows : public guitest::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
     gfx::Device::SetScreenSize(1280, 720);
-    Probe([this] { state_.page->OnGUI(); });
+    Probe([this] {
+      gui::GUI::BeginArea({0, 0, 1280, 720});
+      state_.page->OnGUI();
+      gui::GUI::EndArea();
+    });
     Frames(2);
   }
 
