@@ -102,7 +102,8 @@ std::string AgreementTools::Print(LogType logType, const google::protobuf::Messa
   if (!message) return {};
   std::string& b = Builder();
   b.clear();
-  // The message's own text form is protobuf's one-line debug text.
+  // The message's own text form is protobuf's one-line debug text (ShortDebugString); the time
+  // is the local date and time as yyyy/MM/dd HH:mm:ss ("2026/12/27 18:57:24").
   Line(logType != LogType::SEND ? "Receive Msg: " : "Send Msg: ", message->ShortDebugString(), " ",
        LocalTime(Now(), "%Y/%m/%d %H:%M:%S"), "\r\n{");
   PrintProperties(message, 1);
