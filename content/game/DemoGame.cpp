@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "DemoNetwork.h"
 #include "core/Singleton.h"
 #include "net/NetInfo.h"
 #include "platform/engine/EngineLog.h"
@@ -133,6 +134,7 @@ struct HotMain {
     engine::EngineLog::Info("HotMain.InIt: the demo game module has taken over");
     BuildScene();
     BuildHud();
+    StartDemoNetwork();
   }
   static void MonitorEvent(const net::NetInfo&) {}
   static void Update() {}
