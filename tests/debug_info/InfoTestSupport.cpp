@@ -5,21 +5,49 @@
 #include "platform/device/QualitySettings.h"
 #include "platform/device/Sensors.h"
 #include "platform/device/SystemInfo.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "render/QualityBinding.h"
 
 namespace infotest {
+namespace {
 
 void ResetProcessState() {
   engine::FrameLoop::ResetWorld();
   engine::FrameLoop::UseFixedStep(0.02);
+  ResetDeviceState();
+}
+
+}  // namespace
+
+void ResetDeviceState() {
   engine::Time::SetTimeScale(1);
+  engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+  engine::Screen::SetNeverSleep(false);
+  engine::Input::Reset();
   device::Sensors::Reset();
   device::QualitySettings::Reset();
   render::ForgetHeldQualityValues();
   device::SystemInfo::SetRootForTests("");
+}
+
+MachineRoot::~MachineRoot() {
+  if (dir_) device::SystemInfo::SetRootForTests("");
+}
+
+void MachineRoot::Renew() {
+  dir_ = std::make_unique<testing_support::TempDir>();
+  device::SystemInfo::SetRootForTests(dir_->str());
+}
+
+void MachineRoot::Write(const std::string& absolutePath, const std::string& text) {
+  if (!dir_) Renew();
+  std::filesystem::path file = dir_->path() / absolutePath.substr(1);
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << text;
 }
 
 void InfoTest::SetUp() {
@@ -29,20 +57,7 @@ void InfoTest::SetUp() {
 
 void InfoTest::TearDown() {
   ResetProcessState();
-  machine_.reset();
   engine::EngineLog::SetConsole(true);
-}
-
-void InfoTest::NewMachine() {
-  machine_ = std::make_unique<testing_support::TempDir>();
-  device::SystemInfo::SetRootForTests(machine_->str());
-}
-
-void InfoTest::WriteMachineFile(const std::string& absolutePath, const std::string& text) {
-  if (!machine_) NewMachine();
-  std::filesystem::path file = machine_->path() / absolutePath.substr(1);
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file) << text;
 }
 
 }  // namespace infotest
