@@ -8,6 +8,8 @@
 #include "DemoServer.h"
 #include "PlayerOptions.h"
 #include "SampleScene.h"
+#include "debug/CSDebug.h"
+#include "debug/CSDebug_Online.h"
 #include "host/FirstScene.h"
 #include "host/PlayerBoot.h"
 #include "host/PlayerSettings.h"
@@ -18,6 +20,7 @@
 #include "platform/engine/Time.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Pipeline.h"
+#include "platform/gui/GuiHost.h"
 #include "render/InstallPipeline.h"
 
 namespace {
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::FrameLoop::SetRenderHook(gfx::RenderFrame);
+  gui::GuiHost::Install();  // the immediate GUI the debug window draws with
   // Without the pipeline's settings the engine's small built-in renderer draws.
   std::string pipeline = o.pipeline.empty()
                              ? std::string(WRENHOLD_SOURCE_DIR) + "/content/render/pipeline.json"
@@ -119,9 +123,15 @@ int main(int argc, char** argv) {
   if (!o.sampleScene)
     driver = std::make_unique<player::DemoDriver>(settings.screenshotDir, o.autoClick);
   int frames = o.frames >= 0 ? o.frames : (o.sampleScene ? 5 : kDemoFrameCap);
+  bool debugWindowOpened = false;
   for (int i = 0; i < frames && !engine::Application::quitRequested(); ++i) {
     if (!gfx::Device::PumpWindowEvents()) break;
     engine::FrameLoop::RunFrame();
+    // The boot makes the bridge "CSDebug" in its first frame; the window opens on it.
+    if (o.debugWindow && !debugWindowOpened && RJFramework::CSDebug::hasInstance()) {
+      RJFramework::CSDebug_Online::OpenDebugToolGUI();
+      debugWindowOpened = true;
+    }
     if (driver) driver->AfterFrame();
     gfx::Device::Present();
     engine::FrameLoop::WaitForNextFrame();
