@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::FrameLoop::SetRenderHook(gfx::RenderFrame);
-  gui::GuiHost::Install();  // the immediate GUI the debug window draws with
+  gui::GuiHost::Install();
+  engine::Application::SetDesktopOpener(o.window);
   // Without the pipeline's settings the engine's small built-in renderer draws.
   std::string pipeline = o.pipeline.empty()
                              ? std::string(WRENHOLD_SOURCE_DIR) + "/content/render/pipeline.json"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
                   " frames, exiting");
   engine::FrameLoop::ResetWorld();
   demo.Stop();
+  gui::GuiHost::Uninstall();
   gfx::Device::Shutdown();
   return rc;
 }
