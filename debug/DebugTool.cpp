@@ -1,13 +1,17 @@
 #include "debug/DebugTool.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "debug/DebugSettingPanel.h"
+#include "debug/DebugToolUtil.h"
 #include "platform/engine/BuildInfo.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/gui/GUI.h"
+#include "platform/profiler/Profiler.h"
 #include "platform/widgetkit/UICamera.h"
 
 namespace RJFramework {
@@ -61,6 +65,23 @@ void AppendLine(std::string& out, const char* format, Args... args) {
 
 int RoundHalfEven(float v) {
   return static_cast<int>(std::nearbyint(v));  // the default rounding mode ties to even
+}
+
+constexpr double kBytesToMB = 1.0 / (1 << 20);
+constexpr double kKBToMB = 1.0 / (1 << 10);
+constexpr const char* kPssKey = "summary.total-pss";
+
+// The statistics' proportional set size in kB, when it is there and a whole number.
+bool TotalPssKB(std::int64_t* kb) {
+  const std::string* text = DebugToolUtil::memoryStats().Find(kPssKey);
+  if (!text) return false;
+  const char* begin = text->data();
+  const char* end = begin + text->size();
+  while (begin != end && *begin == ' ') ++begin;
+  while (end != begin && end[-1] == ' ') --end;
+  if (begin != end && *begin == '+') ++begin;
+  auto [ptr, ec] = std::from_chars(begin, end, *kb);
+  return ec == std::errc() && ptr == end && begin != end;
 }
 }  // namespace
 
@@ -228,8 +249,23 @@ std::string_view DebugTool::GetIconText() {
   if (showFPS && showFPS->value)
     AppendLine(builder, "<b>FPS:%02d MIN:%02d</b>", RoundHalfEven(m_FPSConter.FPS()),
                RoundHalfEven(m_FPSConter.minFPS()));
+  if (showMono && showMono->value)
+    AppendLine(builder, "<b>Mono:%.2fMB</b>",
+               static_cast<double>(profiler::Profiler::GetMonoUsedSizeLong()) * kBytesToMB);
+  if (showNative && showNative->value)
+    AppendLine(builder, "<b>Native:%.2fMB</b>",
+               static_cast<double>(profiler::Profiler::GetTotalAllocatedMemoryLong()) * kBytesToMB);
   // No script heap is measured.
   if (showLua && showLua->value) AppendLine(builder, "<b>Lua:%.2fMB</b>", 0.0);
+  if (showPSS && showPSS->value) {
+    // Without the figure (no bridge, no such entry, not a number) the line says so rather
+    // than showing a made-up zero.
+    std::int64_t kb = 0;
+    if (TotalPssKB(&kb))
+      AppendLine(builder, "<b>PSS:%.2fMB</b>", static_cast<double>(kb) * kKBToMB);
+    else
+      AppendLine(builder, "<b>PSS:N/A</b>");
+  }
   return builder;
 }
 
