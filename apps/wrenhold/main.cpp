@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
   int rcDemo = 0;
   std::unique_ptr<player::DemoDriver> driver;
   if (!o.sampleScene)
-    driver = std::make_unique<player::DemoDriver>(settings.screenshotDir, o.autoClick);
+    driver =
+        std::make_unique<player::DemoDriver>(settings.screenshotDir, o.autoClick, o.debugWindow);
   int frames = o.frames >= 0 ? o.frames : (o.sampleScene ? 5 : kDemoFrameCap);
   bool debugWindowOpened = false;
   for (int i = 0; i < frames && !engine::Application::quitRequested(); ++i) {
