@@ -1,0 +1,159 @@
+// Capture, split, counts, clear and save of the console page, fed by the real engine log.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ConsoleTestSupport.h"
+
+namespace consoletest {
+namespace {
+
+using engine::EngineLog;
+using engine::LogType;
+using Node = RJFramework::DebugConsolePanel::Node;
+
+TEST_F(ConsoleTest, ATracebackInTheTextReplacesTheEnginesTrace) {
+  struct Case {
+    const char* condition;
+    const char* message;
+    const char* stackTrace;
+  };
+  const Case cases[] = {
+      {"boom\nstack traceback:\n\t[C]: in ?", "boom", "stack traceback:\n\t[C]: in ?"},
+      {"\nstack traceback:", "", "stack traceback:"},
+      {"a\nstack traceback:x\nstack traceback:y", "a", "stack traceback:x\nstack traceback:y"},
+      {"a\n stack traceback: spaced", "a\n stack traceback: spaced", nullptr},
+      {"stack traceback: no line feed", "stack traceback: no line feed", nullptr},
+  };
+  for (const Case& c : cases) {
+    panel().Clear();
+    std::string delivered;
+    int id = EngineLog::AddHandler(
+        [&](const std::string&, const std::string& st, LogType) { delivered = st; });
+    EngineLog::Error(c.condition);
+    EngineLog::RemoveHandler(id);
+    ASSERT_EQ(panel().nodes().size(), 1u) << c.condition;
+    const Node& node = panel().nodes()[0];
+    EXPECT_EQ(node.type, LogType::Error);
+    EXPECT_EQ(node.message, c.message) << c.condition;
+    // No marker: the trace that the engine delivered stays.
+    EXPECT_EQ(node.stackTrace, c.stackTrace ? c.stackTrace : delivered) << c.condition;
+  }
+  EXPECT_FALSE(panel().nodes()[0].stackTrace.empty()) << "an error carries the engine's trace";
+}
+
+TEST_F(ConsoleTest, CountsByTypeGroup) {
+  struct Case {
+    LogType type;
+    int info, warning, error;
+  };
+  const Case cases[] = {
+      {LogType::Error, 0, 0, 1}, {LogType::Assert, 0, 0, 1},    {LogType::Warning, 0, 1, 0},
+      {LogType::Log, 1, 0, 0},   {LogType::Exception, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    panel().Clear();
+    EngineLog::Write(c.type, "m");
+    EngineLog::Write(c.type, "m");
+    EXPECT_EQ(panel().infoCount(), 2 * c.info) << static_cast<int>(c.type);
+    EXPECT_EQ(panel().warningCount(), 2 * c.warning) << static_cast<int>(c.type);
+    EXPECT_EQ(panel().errorCount(), 2 * c.error) << static_cast<int>(c.type);
+  }
+}
+
+TEST_F(ConsoleTest, CaptureRunsOnlyWhileEnabled) {
+  panel().OnEnable();  // a second enabling does not capture twice
+  EngineLog::Warning("once");
+  panel().OnDisable();
+  EngineLog::Warning("not captured");
+  ASSERT_EQ(panel().nodes().size(), 1u);
+  EXPECT_EQ(panel().nodes()[0].message, "once");
+  panel().OnEnable();
+  EngineLog::Warning("again");
+  EXPECT_EQ(panel().nodes().size(), 2u);
+}
+
+TEST_F(ConsoleTest, ALostPageLeavesNoHandlerBehind) {
+  auto extra = std::make_unique<RJFramework::DebugConsolePanel>();
+  extra->OnEnable();
+  extra.reset();
+  EngineLog::Error("after the page is gone");  // would call into the freed page
+  EXPECT_EQ(panel().errorCount(), 1);
+}
+
+TEST_F(ConsoleTest, ClearEmptiesListAndCounters) {
+  EngineLog::Error("e");
+  EngineLog::Warning("w");
+  EngineLog::Info("i");
+  panel().Clear();
+  EXPECT_TRUE(panel().nodes().empty());
+  EXPECT_EQ(panel().infoCount() + panel().warningCount() + panel().errorCount(), 0);
+  EngineLog::Error("e");
+  EXPECT_EQ(panel().errorCount(), 1) << "counting goes on after a clear";
+}
+
+TEST_F(ConsoleTest, EqualityAndHashCoverAllThreeFields) {
+  const Node base{LogType::Error, "m", "s"};
+  const Node others[] = {
+      {LogType::Exception, "m", "s"}, {LogType::Error, "M", "s"}, {LogType::Error, "m", "s2"}};
+  EXPECT_EQ(base, (Node{LogType::Error, "m", "s"}));
+  EXPECT_EQ(base.GetHashCode(), (Node{LogType::Error, "m", "s"}).GetHashCode());
+  for (const Node& o : others) EXPECT_NE(base, o) << o.message << "/" << o.stackTrace;
+}
+
+TEST_F(ConsoleTest, GetLogStringColoursByType) {
+  struct Case {
+    LogType type;
+    const char* caption;
+  };
+  const Case cases[] = {{LogType::Warning, "<color=#FFFF00>t</color>"},
+                        {LogType::Log, "<color=#FFFFFF>t</color>"},
+                        {LogType::Error, "<color=#FF0000>t</color>"},
+                        {LogType::Assert, "<color=#FF0000>t</color>"},
+                        {LogType::Exception, "<color=#FF0000>t</color>"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(RJFramework::DebugConsolePanel::GetLogString({c.type, "t", ""}), c.caption);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(ConsoleTest, SaveWritesTheShownMessagesUnderALocalTimeName) {
+  panel().SetClock(FixedTime);
+  EngineLog::Error("dup");
+  EngineLog::Warning("hidden warning");
+  EngineLog::Error("dup");
+  EngineLog::Info("hidden info");
+  EngineLog::Exception("x\nstack traceback:\n\tnot saved");
+  EngineLog::Assert(false, "断言");
+  const auto path = savePath();
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << "an older, longer save that must not survive\n";
+
+  panel().Save();
+
+  // Only the error group, repeats included, without stack traces; UTF-8 bytes as logged.
+  EXPECT_EQ(ReadFile(path), "dup\ndup\nx\n断言\n");
+  // Headless, opening the file is a log line with its path, which the page itself captures.
+  EXPECT_EQ(panel().nodes().back().message, "OpenURL: " + path.string());
+}
+
+TEST_F(ConsoleTest, AFailedSaveSaysWhere) {
+  panel().SetClock(FixedTime);
+  EngineLog::Error("e");
+  std::filesystem::create_directories(savePath());  // a folder where the file should go
+  try {
+    panel().Save();
+    FAIL() << "a save that wrote nothing reported success";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find(savePath().string()), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace consoletest
