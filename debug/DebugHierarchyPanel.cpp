@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "debug/DebugTool.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/gui/GUI.h"
@@ -25,8 +26,10 @@ DebugHierarchyPanel::DebugHierarchyPanel() {
   engine::Object::Destroy(temp);
 }
 
-engine::SceneObject* DebugHierarchyPanel::protectedObject() {
-  return nullptr;
+bool DebugHierarchyPanel::HoldsTheWindow(const engine::SceneObject* go) {
+  if (!DebugTool::hasInstance()) return false;
+  const engine::Transform& window = DebugTool::instance()->transform();
+  return window.IsChildOf(&go->transform());  // itself included
 }
 
 void DebugHierarchyPanel::DrawContent() {
@@ -82,7 +85,7 @@ void DebugHierarchyPanel::ToggleExpended(engine::SceneObject* go) {
 }
 
 void DebugHierarchyPanel::SwitchActive(engine::SceneObject* go) {
-  if (go->activeSelf() && go == protectedObject()) {
+  if (go->activeSelf() && HoldsTheWindow(go)) {
     engine::EngineLog::Warning("Hierarchy: \"" + go->name() +
                                "\" holds the debug window and stays on");
     return;

@@ -22,9 +22,9 @@ class DebugHierarchyPanel : public GUIScrollPanel {
 
   DebugHierarchyPanel();
 
-  // The object whose switch the page will not turn off: the debug window's own, so that the
-  // window cannot hide itself from the page that would bring it back.
-  static engine::SceneObject* protectedObject();
+  // Whether the page refuses to switch `go` off: the debug window's own object or one above
+  // it, so that the window cannot hide itself from the page that would bring it back.
+  static bool HoldsTheWindow(const engine::SceneObject* go);
 
   using GUIPanel::DrawItem;
   void DrawScene(const device::Scene& scene);

@@ -2,6 +2,7 @@
 
 #include "PageTestSupport.h"
 #include "debug/DebugHierarchyPanel.h"
+#include "debug/DebugTool.h"
 #include "platform/engine/SceneObject.h"
 
 namespace {
@@ -118,6 +119,28 @@ TEST_F(HierarchyPage, ADestroyedExpandedObjectIsForgotten) {
   ASSERT_NE(RowButton("A", true), nullptr);
   EXPECT_EQ(RowButton("A", true)->text, "+") << "a new object starts collapsed";
   EXPECT_EQ(Label("child"), nullptr);
+}
+
+TEST_F(HierarchyPage, TheWindowsOwnObjectAndThoseAboveItStayOn) {
+  SceneObject* holder = SceneObject::Create("Holder");
+  SceneObject* window = SceneObject::Create("Window", holder);
+  window->AddComponent<RJFramework::DebugTool>();
+  SceneObject* inner = SceneObject::Create("Inner", window);
+  Show<RJFramework::DebugHierarchyPanel>();
+  Press("Holder", true);
+  for (const char* name : {"Window", "Holder"}) {
+    log.clear();
+    Press(name, false);
+    EXPECT_EQ(RowButton(name, false)->text, "√") << name;
+    ASSERT_EQ(log.size(), 1u) << name;
+    EXPECT_EQ(log[0].type, engine::LogType::Warning);
+    EXPECT_NE(log[0].text.find(std::string("\"") + name + "\" holds the debug window"),
+              std::string::npos)
+        << log[0].text;
+  }
+  EXPECT_TRUE(window->activeInHierarchy());
+  EXPECT_FALSE(RJFramework::DebugHierarchyPanel::HoldsTheWindow(inner)) << "what it holds can go";
+  EXPECT_FALSE(RJFramework::DebugHierarchyPanel::HoldsTheWindow(a));
 }
 
 }  // namespace

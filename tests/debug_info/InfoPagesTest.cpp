@@ -259,12 +259,14 @@ TEST_F(InfoPages, TouchesOfAPhonesPointer) {
   EXPECT_EQ(Value("Touches:"), "");
 
   engine::Application::SetPlatform(engine::RuntimePlatform::Android);
-  PointerDown({100, 200});  // engine pixels: (100, 39)
+  PointerDown({100, guitest::kHeight - 40});  // engine pixels, from the bottom: (100, 39)
   EXPECT_EQ(Value("Touch Count:"), "1");
   EXPECT_EQ(Value("Touches:"), "(100.00, 39.00), (0.00, 0.00), (100.00, 39.00), 1, Began");
   engine::Input::QueuePointer({110, 39}, true);
   Frames();
   EXPECT_EQ(Value("Touches:"), "(110.00, 39.00), (10.00, 0.00), (110.00, 39.00), 1, Moved");
+  Frames();
+  EXPECT_EQ(Value("Touches:"), "(110.00, 39.00), (0.00, 0.00), (110.00, 39.00), 1, Stationary");
 }
 
 TEST_F(InfoPages, TypedTextAndScrollOfTheFrame) {
@@ -280,8 +282,10 @@ TEST_F(InfoPages, TypedTextAndScrollOfTheFrame) {
 
 TEST_F(InfoPages, ScreenFollowsTheScreenLive) {
   Show<DebugScreenInfomationPanel>();
-  EXPECT_EQ(Value("Current Resolution"), "320 x 240 @ 60Hz");
-  EXPECT_EQ(Value("Screen Width"), "320 px");
+  const std::string w = std::to_string(guitest::kWidth), h = std::to_string(guitest::kHeight);
+  EXPECT_EQ(Value("Current Resolution"), w + " x " + h + " @ 60Hz");
+  EXPECT_EQ(Value("Screen Width"), w + " px");
+  EXPECT_EQ(Value("Screen Height"), h + " px");
   EXPECT_EQ(Value("Screen Orientation"), "LandscapeLeft");
   EXPECT_EQ(Value("Sleep Timeout"), "System Setting");
   EXPECT_EQ(Value("Screen DPI"), "0.00");
