@@ -11,14 +11,6 @@
 
 namespace infotest {
 
-// A page drawn as its content alone: the scroll view around it belongs to the page base, whose
-// own tests cover it.
-template <class P>
-class PageContent : public P {
- public:
-  void OnGUI() override { this->DrawContent(); }
-};
-
 // One page drawn in every GUI pass by a probe, on the GUI host's headless screen, with the
 // device state of ResetDeviceState.
 class PageTest : public guitest::GuiTest {
@@ -30,7 +22,7 @@ class PageTest : public guitest::GuiTest {
   // Makes the page and draws it for one frame.
   template <class P>
   P& Show() {
-    auto page = std::make_unique<PageContent<P>>();
+    auto page = std::make_unique<P>();
     P& ref = *page;
     page_ = std::move(page);
     if (!probe_) probe_ = Probe([this] { DrawPage(); });
