@@ -4,6 +4,7 @@
 
 #include "core/Debug.h"
 #include "core/Singleton.h"
+#include "debug/CSDebug.h"
 #include "host/AssetUtil.h"
 #include "host/CSConstantMain.h"
 #include "host/CSGameManager.h"
@@ -31,6 +32,7 @@ void CSGame::OnStart() {
   CSConstantMain::UpdateContentSize();
   engine::EngineLog::SetEnabled(core::Debug::enabled());
   AssetUtil::LoadMainPanel();
+  RJFramework::CSDebug::instance();  // the kept bridge "CSDebug" the debug window opens on
 }
 
 void CSGame::OnUpdate() {

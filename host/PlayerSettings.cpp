@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/device/QualitySettings.h"
+
 namespace host {
 
 PlayerSettings& PlayerSettings::Get() {
@@ -37,6 +39,10 @@ bool PlayerSettings::LoadFile(const std::string& path, std::string& error) {
   str("logHost", s.logHost);
   str("screenshotDir", s.screenshotDir);
   str("appData", s.appData);
+  str("productName", s.productName);
+  str("companyName", s.companyName);
+  str("applicationIdentifier", s.applicationIdentifier);
+  str("version", s.version);
   auto flag = [&](const char* key, bool& out) {
     if (auto it = j.find(key); it != j.end() && it->is_boolean()) out = it->get<bool>();
   };
@@ -44,6 +50,14 @@ bool PlayerSettings::LoadFile(const std::string& path, std::string& error) {
   flag("debugLog", s.debugLog);
   if (auto it = j.find("channelId"); it != j.end() && it->is_number_integer())
     s.channelId = it->get<int>();
+  if (auto it = j.find("quality"); it != j.end()) {
+    // The last step that can fail: a bad file changes nothing.
+    std::string why;
+    if (!device::QualitySettings::Load(*it, why)) {
+      error = "player settings: '" + path + "': " + why;
+      return false;
+    }
+  }
   Get() = std::move(s);
   return true;
 }

@@ -19,11 +19,16 @@ struct PlayerSettings {
   std::string appData;           // channel SDK simulator, unless stored settings have one
   bool autoClick = false;        // demo: press the chooser's first entry and the dialog's OK
   std::string screenshotDir;     // demo: where each start-up screen is saved as PNG
+  std::string productName = "Wrenhold";
+  std::string companyName = "Wrenhold";
+  // Also the key of the per-application device identifier (device::SystemInfo).
+  std::string applicationIdentifier = "org.wrenhold.player";
+  std::string version = "1.0.0";
 
   static PlayerSettings& Get();
-  // Reads a JSON object with the field names above; unknown keys are ignored. False (and the
-  // error naming the file) when the file cannot be read or parsed; the settings then stay as
-  // they were.
+  // Reads a JSON object with the field names above; unknown keys are ignored. A "quality"
+  // object replaces the quality levels (device/QualitySettings.h). False (and the error naming
+  // the file) when the file cannot be read or parsed; the settings then stay as they were.
   static bool LoadFile(const std::string& path, std::string& error);
 };
 

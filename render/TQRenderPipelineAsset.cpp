@@ -8,6 +8,7 @@
 
 #include "platform/engine/EngineLog.h"
 #include "render/AssetJson.h"
+#include "render/QualityBinding.h"
 #include "render/TQPipelineEffectProfile.h"
 #include "render/TQRenderPipeline.h"
 
@@ -22,6 +23,7 @@ TQRenderPipelineAsset::~TQRenderPipelineAsset() {
 }
 
 std::unique_ptr<gfx::RenderPipeline> TQRenderPipelineAsset::CreatePipeline() {
+  ApplyHeldQualityValues(*this);
   auto pipeline = std::make_unique<TQRenderPipeline>();
   currentActivePipeline = pipeline.get();
   return pipeline;

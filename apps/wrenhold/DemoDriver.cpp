@@ -3,10 +3,13 @@
 #include <filesystem>
 
 #include "SampleScene.h"
+#include "debug/DebugTool.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/Trace.h"
 #include "platform/widgetkit/UICamera.h"
 
 namespace player {
@@ -25,10 +28,31 @@ SceneObject* Below(const char* panel, const char* path) {
   engine::Transform* t = path[0] ? root->transform().Find(path) : &root->transform();
   return t && t->sceneObject()->activeInHierarchy() ? t->sceneObject() : nullptr;
 }
+
+// What the console shows in the demo's picture of it.
+void LogConsoleSamples() {
+  EngineLog::Info("演示：正在检查资源更新");
+  EngineLog::Info("演示：服务器列表已载入，共 2 个服务器");
+  EngineLog::Warning("演示：网络较慢，下载可能需要更长时间");
+  EngineLog::Error("演示：读取本地配置失败，已使用默认设置");
+}
+
+// The centre of the last traced control of `kind` whose text starts with `prefix`.
+bool TracedCentre(gui::TraceItem::Kind kind, std::string_view prefix, glm::vec2& centre) {
+  const auto& items = gui::Trace::items();
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (it->kind == kind && it->text.rfind(prefix, 0) == 0) {
+      centre = {it->rect.x + it->rect.width / 2, it->rect.y + it->rect.height / 2};
+      return true;
+    }
+  return false;
+}
 }  // namespace
 
-DemoDriver::DemoDriver(std::string screenshotDir, bool autoClick)
-    : dir_(std::move(screenshotDir)), autoClick_(autoClick) {
+DemoDriver::DemoDriver(std::string screenshotDir, bool autoClick, bool debugWindow)
+    : dir_(std::move(screenshotDir)), autoClick_(autoClick), debugWindow_(debugWindow) {
+  // The driver finds the window's controls where the GUI drew them.
+  if (debugWindow_) gui::Trace::SetEnabled(true);
   logHandler_ =
       EngineLog::AddHandler([this](const std::string& line, const std::string&, engine::LogType) {
         if (line.rfind("HotMain.InIt", 0) == 0) handedOver_ = true;
@@ -37,6 +61,23 @@ DemoDriver::DemoDriver(std::string screenshotDir, bool autoClick)
 
 DemoDriver::~DemoDriver() {
   EngineLog::RemoveHandler(logHandler_);
+}
+
+void DemoDriver::ChooseFirstEntry() {
+  if (!autoClick_) return;
+  EngineLog::Info("demo: choosing the first entry");
+  widgetkit::UICamera::ClickObject(Below("UIChooseVersionPanel(Clone)", "view/grid/item(Clone)"));
+}
+
+bool DemoDriver::Tapping() {
+  if (taps_.empty()) return false;
+  glm::vec2 p = taps_.front();
+  // The engine's pointer counts from the bottom left.
+  engine::Input::QueuePointer({p.x, static_cast<float>(engine::Screen::height()) - 1 - p.y},
+                              !tapDown_);
+  if (tapDown_) taps_.erase(taps_.begin());
+  tapDown_ = !tapDown_;
+  return true;
 }
 
 bool DemoDriver::Settled(bool ready) {
@@ -69,10 +110,38 @@ void DemoDriver::AfterFrame() {
       if (!Settled(item && engine::Time::time() > 0.3f)) break;
       EngineLog::Info("demo: the server-entry chooser is shown");
       Save("1-chooser.png");
-      if (autoClick_) {
-        EngineLog::Info("demo: choosing the first entry");
-        widgetkit::UICamera::ClickObject(item);
+      if (debugWindow_ && RJFramework::DebugTool::hasInstance()) {
+        LogConsoleSamples();
+        RJFramework::DebugTool::instance()->SetMinimize(false);
+        step_ = Step::DebugConsole;
+        break;
       }
+      ChooseFirstEntry();
+      step_ = Step::SizeDialog;
+      break;
+    }
+    case Step::DebugConsole: {
+      if (Tapping() || !Settled(true)) break;
+      if (!filtersTapped_) {
+        // Log lines and warnings are hidden until their filters are on.
+        filtersTapped_ = true;
+        glm::vec2 info, warning;
+        if (TracedCentre(gui::TraceItem::Kind::Toggle, "Info Filter", info)) taps_.push_back(info);
+        if (TracedCentre(gui::TraceItem::Kind::Toggle, "Warning Filter", warning))
+          taps_.push_back(warning);
+        break;
+      }
+      EngineLog::Info("demo: the debug window shows its console");
+      Save("1-debug-console.png");
+      RJFramework::DebugTool::instance()->SetMinimize(true);
+      step_ = Step::DebugIcon;
+      break;
+    }
+    case Step::DebugIcon: {
+      if (!Settled(true)) break;
+      EngineLog::Info("demo: the debug window is back to its icon");
+      Save("1-debug-icon.png");
+      ChooseFirstEntry();
       step_ = Step::SizeDialog;
       break;
     }

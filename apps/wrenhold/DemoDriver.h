@@ -1,28 +1,42 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 namespace player {
 
 // Walks the demo through the start-up: notices each screen, saves it as a PNG, and (with
 // auto-click) chooses the first server entry and confirms the update-size dialog the way a tap
 // would. Asks the player to quit once the game module has run for a while.
+//
+// With the debug window (debugWindow), at the chooser it also logs a few lines (Chinese text, a
+// warning, an error), opens the window on its console with every filter on, pictures it, closes
+// it and pictures the icon, tinted by the error.
 class DemoDriver {
  public:
-  DemoDriver(std::string screenshotDir, bool autoClick);
+  DemoDriver(std::string screenshotDir, bool autoClick, bool debugWindow = false);
   ~DemoDriver();
   // After every frame, once the frame has been drawn.
   void AfterFrame();
   bool handedOver() const { return handedOver_; }
 
  private:
-  enum class Step { Chooser, SizeDialog, Progress, Game, Done };
+  enum class Step { Chooser, DebugConsole, DebugIcon, SizeDialog, Progress, Game, Done };
   void Save(const char* file);
+  void ChooseFirstEntry();
+  // Taps queued GUI controls, one a frame pair (down, then up); true while some are left.
+  bool Tapping();
   // True once `ready` has held for a couple of frames (layout and glyphs settle).
   bool Settled(bool ready);
 
   std::string dir_;
   bool autoClick_;
+  bool debugWindow_;
+  std::vector<glm::vec2> taps_;  // screen pixels, top-left origin
+  bool tapDown_ = false;
+  bool filtersTapped_ = false;
   Step step_ = Step::Chooser;
   int readyFrames_ = 0;
   bool handedOver_ = false;

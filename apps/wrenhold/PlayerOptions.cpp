@@ -15,7 +15,7 @@ std::string Usage() {
          "out.png]\n"
          "                [--out DIR] [--data DIR] [--pipeline settings.json] [--sample-scene]\n"
          "                [--settings player.json | --content DIR] [--auto-click]\n"
-         "                [--screenshots DIR]\n";
+         "                [--screenshots DIR] [--debug-window]\n";
 }
 
 std::optional<PlayerOptions> ParseOptions(const std::vector<std::string>& args,
@@ -61,6 +61,8 @@ std::optional<PlayerOptions> ParseOptions(const std::vector<std::string>& args,
       if (!value(o.outDir)) return std::nullopt;
     } else if (a == "--auto-click") {
       o.autoClick = true;
+    } else if (a == "--debug-window") {
+      o.debugWindow = true;
     } else if (a == "--settings") {
       if (!value(o.settings)) return std::nullopt;
     } else if (a == "--content") {

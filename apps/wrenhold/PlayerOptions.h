@@ -20,6 +20,7 @@ struct PlayerOptions {
   std::string content;       // packed demo content (default: the build's content folder)
   bool autoClick = false;    // demo: choose the first entry and confirm the size dialog
   std::string screenshots;   // demo: save each start-up screen as PNG here
+  bool debugWindow = false;  // open the debug window once the boot has made its bridge
 };
 
 // Parses the command line; on a bad option returns nothing and fills `error`.

@@ -8,6 +8,8 @@
 #include "DemoServer.h"
 #include "PlayerOptions.h"
 #include "SampleScene.h"
+#include "debug/CSDebug.h"
+#include "debug/CSDebug_Online.h"
 #include "host/FirstScene.h"
 #include "host/PlayerBoot.h"
 #include "host/PlayerSettings.h"
@@ -120,11 +122,18 @@ int main(int argc, char** argv) {
   int rcDemo = 0;
   std::unique_ptr<player::DemoDriver> driver;
   if (!o.sampleScene)
-    driver = std::make_unique<player::DemoDriver>(settings.screenshotDir, o.autoClick);
+    driver =
+        std::make_unique<player::DemoDriver>(settings.screenshotDir, o.autoClick, o.debugWindow);
   int frames = o.frames >= 0 ? o.frames : (o.sampleScene ? 5 : kDemoFrameCap);
+  bool debugWindowOpened = false;
   for (int i = 0; i < frames && !engine::Application::quitRequested(); ++i) {
     if (!gfx::Device::PumpWindowEvents()) break;
     engine::FrameLoop::RunFrame();
+    // The boot makes the bridge "CSDebug" in its first frame; the window opens on it.
+    if (o.debugWindow && !debugWindowOpened && RJFramework::CSDebug::hasInstance()) {
+      RJFramework::CSDebug_Online::OpenDebugToolGUI();
+      debugWindowOpened = true;
+    }
     if (driver) driver->AfterFrame();
     gfx::Device::Present();
     engine::FrameLoop::WaitForNextFrame();

@@ -63,6 +63,12 @@ bool SceneManager::HasScene(const std::string& name) {
   return scenes().builders.count(name) > 0;
 }
 
+std::vector<std::string> SceneManager::SceneNames() {
+  std::vector<std::string> out;
+  for (auto& [name, builder] : scenes().builders) out.push_back(name);
+  return out;
+}
+
 void SceneManager::LoadScene(const std::string& name) {
   Scenes& s = scenes();
   if (FrameLoop::inFrame()) {

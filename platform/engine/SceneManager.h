@@ -16,6 +16,8 @@ class SceneManager {
  public:
   static void RegisterScene(std::string name, std::function<void()> builder);
   static bool HasScene(const std::string& name);
+  // The registered names, in name order (the scenes of the build).
+  static std::vector<std::string> SceneNames();
   static void LoadScene(const std::string& name);
   static bool isLoading();
   static const std::string& activeSceneName();

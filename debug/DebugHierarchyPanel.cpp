@@ -1,0 +1,96 @@
+#include "debug/DebugHierarchyPanel.h"
+
+#include <string>
+#include <vector>
+
+#include "debug/DebugTool.h"
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/gui/GUI.h"
+
+namespace RJFramework {
+namespace {
+
+constexpr glm::vec4 kInactiveTint{0.5f, 0.5f, 0.5f, 1};
+constexpr glm::vec4 kWhite{1, 1, 1, 1};
+
+}  // namespace
+
+using gui::GUILayout;
+
+DebugHierarchyPanel::DebugHierarchyPanel() {
+  // The scene that holds kept objects is learnt from one: made, kept, asked, destroyed.
+  engine::SceneObject* temp = engine::SceneObject::Create("Temp");
+  temp->KeepAcrossLoads();
+  m_KeptAcrossLoadsScene = device::SceneInfo::SceneOf(temp);
+  engine::Object::Destroy(temp);
+}
+
+bool DebugHierarchyPanel::HoldsTheWindow(const engine::SceneObject* go) {
+  if (!DebugTool::hasInstance()) return false;
+  const engine::Transform& window = DebugTool::instance()->transform();
+  return window.IsChildOf(&go->transform());  // itself included
+}
+
+void DebugHierarchyPanel::DrawContent() {
+  std::erase_if(m_Expends, [](const auto& entry) { return !entry.second; });
+  for (int i = 0; i < device::SceneInfo::sceneCount(); ++i)
+    DrawScene(device::SceneInfo::GetSceneAt(i));
+  DrawScene(m_KeptAcrossLoadsScene);
+}
+
+void DebugHierarchyPanel::DrawScene(const device::Scene& scene) {
+  GUILayout::Label("<b>Scene " + scene.name() + "</b>");
+  GUILayout::BeginVertical(gui::GUI::skin().box);
+  for (engine::SceneObject* root : scene.GetRootGameObjects()) DrawItem(root, 0);
+  GUILayout::EndVertical();
+}
+
+void DebugHierarchyPanel::DrawItem(engine::SceneObject* go, int depth) {
+  const bool expended = IsExpended(go);
+  GUILayout::BeginHorizontal();
+  GUILayout::Space(depth * INDENT_WIDTH);
+  if (go->transform().childCount() > 0) {
+    if (GUILayout::Button(expended ? "-" : "+", {GUILayout::Width(EXPAND_BUTTON_WIDTH)}))
+      ToggleExpended(go);
+  } else {
+    // An empty cell of the button's size, then as much blank again.
+    gui::Rect cell = gui::GUILayoutUtility::GetRect("+", gui::GUI::skin().button,
+                                                    {GUILayout::Width(EXPAND_BUTTON_WIDTH)});
+    GUILayout::Space(cell.width);
+  }
+  gui::GUI::SetColor(go->activeInHierarchy() ? kWhite : kInactiveTint);
+  GUILayout::Label(go->name(), {GUILayout::ExpandWidth(true)});
+  gui::GUI::SetColor(kWhite);
+  if (GUILayout::Button(go->activeSelf() ? "√" : "×", {GUILayout::Width(ACTIVE_BUTTON_WIDTH)}))
+    SwitchActive(go);
+  GUILayout::EndHorizontal();
+  if (!expended) return;
+  std::vector<engine::SceneObject*> children;
+  for (engine::Transform* child : go->transform().children())
+    children.push_back(child->sceneObject());
+  for (engine::SceneObject* child : children) DrawItem(child, depth + 1);
+}
+
+bool DebugHierarchyPanel::IsExpended(const engine::SceneObject* go) const {
+  auto it = m_Expends.find(go->GetInstanceID());
+  return it != m_Expends.end() && it->second.get() == go;
+}
+
+void DebugHierarchyPanel::ToggleExpended(engine::SceneObject* go) {
+  if (IsExpended(go))
+    m_Expends.erase(go->GetInstanceID());
+  else
+    m_Expends[go->GetInstanceID()] = go;
+}
+
+void DebugHierarchyPanel::SwitchActive(engine::SceneObject* go) {
+  if (go->activeSelf() && HoldsTheWindow(go)) {
+    engine::EngineLog::Warning("Hierarchy: \"" + go->name() +
+                               "\" holds the debug window and stays on");
+    return;
+  }
+  go->SetActive(!go->activeSelf());
+}
+
+}  // namespace RJFramework

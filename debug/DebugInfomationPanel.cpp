@@ -1,0 +1,72 @@
+#include "debug/DebugInfomationPanel.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "platform/gui/GUI.h"
+
+namespace RJFramework {
+namespace {
+
+template <class F>
+std::string Shortest(F value) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+std::string DebugInfomationPanel::Text(bool value) {
+  return value ? "True" : "False";
+}
+std::string DebugInfomationPanel::Text(int value) {
+  return std::to_string(value);
+}
+std::string DebugInfomationPanel::Text(long value) {
+  return std::to_string(value);
+}
+std::string DebugInfomationPanel::Text(float value) {
+  return Shortest(value);
+}
+std::string DebugInfomationPanel::Text(double value) {
+  return Shortest(value);
+}
+
+std::string DebugInfomationPanel::Text(glm::vec2 v) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", v.x, v.y);
+  return buf;
+}
+
+std::string DebugInfomationPanel::Text(glm::vec3 v) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+  return buf;
+}
+
+void DebugInfomationPanel::BeginPage(std::string_view title) {
+  gui::GUILayout::Label(title);
+  BeginBox();
+}
+
+void DebugInfomationPanel::BeginBox() {
+  gui::GUILayout::BeginVertical(gui::GUI::skin().box);
+}
+
+void DebugInfomationPanel::EndBox() {
+  gui::GUILayout::EndVertical();
+}
+
+void DebugInfomationPanel::SwitchButtons(const std::function<void(bool)>& set) {
+  gui::GUILayout::BeginHorizontal();
+  const bool enable =
+      gui::GUILayout::Button("Enable", {gui::GUILayout::Height(SWITCH_BUTTON_HEIGHT)});
+  const bool disable =
+      gui::GUILayout::Button("Disable", {gui::GUILayout::Height(SWITCH_BUTTON_HEIGHT)});
+  gui::GUILayout::EndHorizontal();
+  if (enable) set(true);
+  if (disable) set(false);
+}
+
+}  // namespace RJFramework

@@ -1,0 +1,88 @@
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "InfoTestSupport.h"
+#include "host/PlayerSettings.h"
+#include "platform/device/QualitySettings.h"
+
+namespace {
+
+using device::QualitySettings;
+using nlohmann::json;
+
+using QualityLevels = infotest::InfoTest;
+
+TEST_F(QualityLevels, LoadsLevelsByNameWithTheOtherFieldsAtTheirDefaults) {
+  std::string error;
+  ASSERT_TRUE(QualitySettings::Load(json::parse(R"({"current": "Fast", "levels": [
+      {"name": "Fast", "shadows": "Disable", "shadowDistance": 10, "antiAliasing": 0},
+      {"name": "Nice", "shadowCascade4Split": [0.1, 0.3, 0.6], "antiAliasing": 4}]})"),
+                                    error))
+      << error;
+  EXPECT_EQ(QualitySettings::names(), (std::vector<std::string>{"Fast", "Nice"}));
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+  EXPECT_EQ(QualitySettings::current().shadows, device::ShadowQuality::Disable);
+  EXPECT_EQ(QualitySettings::current().shadowDistance, 10);
+  EXPECT_EQ(QualitySettings::levels()[1].shadowCascade4Split, glm::vec3(0.1f, 0.3f, 0.6f));
+  EXPECT_EQ(QualitySettings::levels()[1].shadowDistance, device::QualityLevel{}.shadowDistance);
+}
+
+TEST_F(QualityLevels, ABadObjectNamesTheFieldAndChangesNothing) {
+  struct Case {
+    const char* quality;
+    const char* error;
+  } cases[] = {
+      {R"([])", "quality: not an object"},
+      {R"({"levels": []})", "quality.levels: not a list"},
+      {R"({"levels": [{"name": "A"}, 3]})", "quality.levels[1]: not an object"},
+      {R"({"levels": [{"name": "A", "shadows": "Soft"}]})",
+       "quality.levels[0].shadows: unknown value 'Soft'"},
+      {R"({"levels": [{"name": "A", "antiAliasing": 3}]})", "quality.levels[0].antiAliasing"},
+      {R"({"levels": [{"name": "A", "renderScale": 0}]})", "quality.levels[0].renderScale"},
+      {R"({"levels": [{"name": "A", "shadowDistance": "far"}]})",
+       "quality.levels[0].shadowDistance: not a number"},
+      {R"({"levels": [{"name": "A"}, {"name": "A"}]})", "quality.levels[1].name: 'A' named twice"},
+      {R"({"current": 2, "levels": [{"name": "A"}]})", "quality.current: 2 names no level"},
+      {R"({"current": "B", "levels": [{"name": "A"}]})", "quality.current: \"B\" names no level"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(QualitySettings::Load(json::parse(c.quality), error)) << c.quality;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.quality << " -> " << error;
+    EXPECT_EQ(QualitySettings::names().size(), QualitySettings::DefaultLevels().size())
+        << c.quality;
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), QualitySettings::kDefaultLevel) << c.quality;
+  }
+}
+
+TEST_F(QualityLevels, PlayerSettingsCarryTheQualityObjectAndABadOneFailsTheFile) {
+  testing_support::TempDir dir;
+  const host::PlayerSettings before = host::PlayerSettings::Get();
+  std::ofstream(dir / "bad.json")
+      << R"({"productName": "X", "quality": {"levels": [{"lodBias": "y"}]}})";
+  std::string error;
+  EXPECT_FALSE(host::PlayerSettings::LoadFile((dir / "bad.json").string(), error));
+  EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("quality.levels[0].lodBias"), std::string::npos) << error;
+  EXPECT_EQ(host::PlayerSettings::Get().productName, before.productName) << "nothing kept";
+
+  std::ofstream(dir / "good.json") << R"({"quality": {"levels": [{"name": "Only"}]}})";
+  ASSERT_TRUE(host::PlayerSettings::LoadFile((dir / "good.json").string(), error)) << error;
+  EXPECT_EQ(QualitySettings::names(), std::vector<std::string>{"Only"});
+  host::PlayerSettings::Get() = before;
+}
+
+TEST_F(QualityLevels, SettingALevelTellsTheListenersAndIgnoresIndexesOutOfRange) {
+  std::vector<std::pair<int, bool>> heard;
+  const int id = QualitySettings::levelChanged().Add([&](int l, bool e) {
+    heard.push_back({l, e});
+  });
+  QualitySettings::SetQualityLevel(4, false);
+  QualitySettings::SetQualityLevel(-1, true);
+  QualitySettings::SetQualityLevel(99, true);
+  QualitySettings::levelChanged().Remove(id);
+  EXPECT_EQ(heard, (std::vector<std::pair<int, bool>>{{4, false}}));
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 4);
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DebugToolTestSupport.h"
+#include "debug/CSDebug.h"
+#include "debug/CSDebug_Online.h"
+#include "debug/DebugTool.h"
+#include "platform/engine/BuildInfo.h"
+#include "platform/engine/StoredSettings.h"
+
+namespace debugwindowtest {
+namespace {
+using engine::FrameLoop;
+using engine::Screen;
+using engine::StoredSettings;
+using gui::TraceItem;
+using RJFramework::CSDebug;
+using RJFramework::CSDebug_Online;
+using RJFramework::DebugTool;
+using RJFramework::GUIPanel;
+
+// Every call a page gets but OnGUI, in order.
+class RecordingPage : public GUIPanel {
+ public:
+  explicit RecordingPage(std::vector<std::string>* calls) : calls_(calls) {}
+  void OnEnable() override { calls_->push_back("OnEnable"); }
+  void OnDisable() override { calls_->push_back("OnDisable"); }
+  void OnEnter() override { calls_->push_back("OnEnter"); }
+  void OnLeave() override { calls_->push_back("OnLeave"); }
+  void OnGUI() override { DrawItem("recording", "page"); }
+
+ private:
+  std::vector<std::string>* calls_;
+};
+
+std::vector<std::string> TakeCalls(std::vector<std::string>& calls) {
+  return std::exchange(calls, {});
+}
+
+using Calls = std::vector<std::string>;
+
+class PageCalls : public DebugToolTest {
+ protected:
+  std::vector<std::string> calls;  // outlives the window, which the world's reset disables
+};
+
+TEST_F(PageCalls, PagesEnterAndLeaveAcrossOpenCloseAndVisible) {
+  DebugTool::instance()->AddPanel("Rec", std::make_unique<RecordingPage>(&calls));
+  Show();
+  FrameLoop::RunFrame();
+  EXPECT_EQ(TakeCalls(calls), Calls{"OnEnable"});
+  EXPECT_TRUE(uiCamera->enabled()) << "the icon leaves the game its input";
+
+  Tap(Find(TraceItem::Kind::Button, tool->GetIconText()));
+  ASSERT_TRUE(DebugTool::isOpen());
+  EXPECT_FALSE(uiCamera->enabled()) << "the full window takes the input";
+  TapToolbar("<b>Rec</b>");
+  EXPECT_EQ(TakeCalls(calls), Calls{"OnEnter"});
+  Find(TraceItem::Kind::Label, "recording");
+
+  TapToolbar("<b>Close</b>");
+  EXPECT_TRUE(tool->minimize());
+  EXPECT_TRUE(uiCamera->enabled());
+  EXPECT_EQ(TakeCalls(calls), Calls{"OnLeave"});
+
+  Tap(Find(TraceItem::Kind::Button, tool->GetIconText()));
+  EXPECT_EQ(TakeCalls(calls), Calls{"OnEnter"}) << "the page selected before comes back";
+  Find(TraceItem::Kind::Label, "recording");
+
+  DebugTool::SetVisible(false);
+  EXPECT_EQ(TakeCalls(calls), (Calls{"OnDisable", "OnLeave"}));
+  EXPECT_TRUE(uiCamera->enabled()) << "a hidden window gives the input back";
+  FrameLoop::RunFrame();
+  EXPECT_TRUE(Items(TraceItem::Kind::Window).empty());
+
+  DebugTool::SetVisible(true);
+  EXPECT_EQ(TakeCalls(calls), (Calls{"OnEnable", "OnEnter"}));
+  EXPECT_FALSE(uiCamera->enabled());
+  FrameLoop::RunFrame();
+  Find(TraceItem::Kind::Label, "recording");
+}
+
+TEST_F(DebugToolTest, PagesAddedBeforeTheFirstEnablingFollowTheWindowsOwnInCallOrder) {
+  DebugTool* early = DebugTool::instance();
+  early->SetEnabled(false);  // as a release build makes it
+  early->AddPanel("A", std::make_unique<GUIPanel>());
+  early->AddPanel("B", std::make_unique<RJFramework::GUIPanelGroup>());
+  early->AddPanel("B/Inner", std::make_unique<GUIPanel>());
+  EXPECT_EQ(early->root(), nullptr);
+  Show();
+  tool->AddPanel("C", std::make_unique<GUIPanel>());
+  tool->SetMinimize(false);
+  FrameLoop::RunFrame();
+  auto toolbars = Items(TraceItem::Kind::Toolbar);
+  ASSERT_FALSE(toolbars.empty());
+  EXPECT_EQ(toolbars.front().text, "<b>Setting</b>|<b>A</b>|<b>B</b>|<b>C</b>|<b>Close</b>");
+  EXPECT_NE(tool->root()->GetPanel("B/Inner"), nullptr);
+}
+
+TEST_F(DebugToolTest, IconSizeAndScaleFollowTheScreenHeight) {
+  struct Case {
+    int width, height;
+    bool open;
+    engine::Rect pixels;  // the window drawn
+  };
+  const Case cases[] = {
+      // 1440 high: everything scaled by 2; the default icon has the frame-rate line.
+      {2560, 1440, false, {20, 20, 300, 150}},
+      {2560, 1440, true, {0, 0, 2560, 1440}},
+      // 2400 x 1080: scale 1.5, the full window is 1600 x 720 units.
+      {2400, 1080, true, {0, 0, 1600 * 1.5f, 720 * 1.5f}},
+      {1280, 720, false, {10, 10, 150, 75}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                 (c.open ? " open" : " icon"));
+    Screen::SetSize(c.width, c.height);
+    Show()->SetMinimize(!c.open);
+    FrameLoop::RunFrame();
+    auto windows = Items(TraceItem::Kind::Window);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].text, "<b>DEBUG TOOL</b>");
+    EXPECT_NEAR(windows[0].rect.x, c.pixels.x, 0.5f);
+    EXPECT_NEAR(windows[0].rect.y, c.pixels.y, 0.5f);
+    EXPECT_NEAR(windows[0].rect.width, c.pixels.width, 0.5f);
+    EXPECT_NEAR(windows[0].rect.height, c.pixels.height, 0.5f);
+    EXPECT_EQ(gui::GUI::matrix(), 1.0f) << "the GUI scale is restored after the pass";
+    EXPECT_EQ(gui::GUI::skin().label.fontSize, 18);
+    tool->SetMinimize(true);
+  }
+}
+
+TEST_F(DebugToolTest, AllIconLinesOffGiveA150By55IconWithAnEmptyCaption) {
+  StoredSettings::SetInt("DebugWindow.showFPS", 0);
+  Screen::SetSize(1280, 720);
+  Show();
+  FrameLoop::RunFrame();
+  EXPECT_EQ(tool->iconButtonHeight(), 20);
+  auto windows = Items(TraceItem::Kind::Window);
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_FLOAT_EQ(windows[0].rect.width, 150);
+  EXPECT_FLOAT_EQ(windows[0].rect.height, 55);
+  Find(TraceItem::Kind::Button, "");
+}
+
+TEST_F(DebugToolTest, AnIconOffTheScreenInPixelsGoesBackTo10By10AndIsSaved) {
+  struct Case {
+    int width, height;
+    float x, y;  // stored, virtual units
+    bool reset;
+  };
+  const Case cases[] = {
+      {1334, 750, 1200, 300, false},  // 1250 px: on the 1334 px screen
+      {1334, 750, 1300, 300, true},   // 1354 px: off, though 1300 units are below 1324
+      {1334, 750, 300, 700, false},   // top at 729 px
+      {1334, 750, 300, 715, true},    // top at 745 px, below the last 10
+      {1334, 750, -200, 300, true},   // right edge left of the screen
+      {2560, 1440, 1250, 300, false},  // scale 2: 2500 px
+      {2560, 1440, 1300, 300, true},   // 2600 px
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " wide, icon at " + std::to_string(c.x) + "," +
+                 std::to_string(c.y));
+    FrameLoop::ResetWorld();
+    StoredValueState::Reset();
+    StoredSettings::SetFloat("DebugWindow.iconX", c.x);
+    StoredSettings::SetFloat("DebugWindow.iconY", c.y);
+    ASSERT_TRUE(StoredSettings::Save());
+    Screen::SetSize(c.width, c.height);
+    Show();
+    EXPECT_FLOAT_EQ(*tool->iconX, c.reset ? 10 : c.x);
+    EXPECT_FLOAT_EQ(*tool->iconY, c.reset ? 10 : c.y);
+    Crash();
+    EXPECT_FLOAT_EQ(StoredSettings::GetFloat("DebugWindow.iconX"), c.reset ? 10 : c.x);
+  }
+}
+
+TEST_F(DebugToolTest, TheSettingPageShowsEachSwitchAndAClickSavesIt) {
+  Show()->SetMinimize(false);
+  FrameLoop::RunFrame();
+  TapToolbar("<b>Setting</b>");
+  std::vector<std::string> rows;
+  bool inPage = false;
+  for (const auto& item : gui::Trace::items()) {
+    if (item.kind == TraceItem::Kind::Label && item.text == "<b>Minimize</b>") inPage = true;
+    if (inPage && (item.kind == TraceItem::Kind::Label || item.kind == TraceItem::Kind::Button))
+      rows.push_back(item.text);
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"<b>Minimize</b>", "ShowFPS", "True", "ShowMono",
+                                            "False", "ShowNative", "False", "ShowLua", "False",
+                                            "ShowPSS", "False"}));
+  ASSERT_EQ(Items(TraceItem::Kind::Box).empty(), false) << "the rows stand in a box";
+
+  // The fourth "False" is ShowLua's.
+  std::vector<TraceItem> falses;
+  for (const auto& item : Items(TraceItem::Kind::Button))
+    if (item.text == "False") falses.push_back(item);
+  ASSERT_EQ(falses.size(), 4u);
+  Tap(falses[2]);
+  EXPECT_TRUE(*tool->showLua);
+  EXPECT_EQ(tool->iconButtonHeight(), 60);
+  Crash();
+  EXPECT_EQ(StoredSettings::GetInt("DebugWindow.showLua"), 1) << "saved at once";
+}
+
+TEST_F(DebugToolTest, OpenDebugToolGUIWithoutTheBridgeDoesNothing) {
+  CSDebug_Online::OpenDebugToolGUI();
+  EXPECT_FALSE(DebugTool::hasInstance());
+  EXPECT_TRUE(engine::Objects::OfType<DebugTool>().empty());
+}
+
+TEST_F(DebugToolTest, OpenDebugToolGUIShowsTheWindowOnTheBridgeAndASecondCallChangesNothing) {
+  engine::ObjectRef<CSDebug> bridge = CSDebug::instance();
+  EXPECT_EQ(bridge->sceneObject()->name(), "CSDebug");
+  EXPECT_TRUE(bridge->sceneObject()->keptAcrossLoads());
+
+  CSDebug_Online::OpenDebugToolGUI();
+  ASSERT_TRUE(DebugTool::hasInstance());
+  tool = DebugTool::instance();
+  EXPECT_EQ(tool->sceneObject(), bridge->sceneObject());
+  EXPECT_EQ(tool->show, DebugTool::ShowType::Show);
+  EXPECT_TRUE(DebugTool::visible()) << "shown whatever the build";
+  EXPECT_TRUE(tool->minimize());
+  tool->SetMinimize(false);
+
+  CSDebug_Online::OpenDebugToolGUI();
+  EXPECT_TRUE(Logged("Instance of CSDebug already exist, this destroyed!"));
+  FrameLoop::RunFrame();
+  EXPECT_EQ(bridge->sceneObject()->GetComponents<DebugTool>().size(), 1u);
+  EXPECT_EQ(DebugTool::instance(), tool.get());
+  EXPECT_TRUE(DebugTool::isOpen()) << "the first window is not changed";
+  EXPECT_EQ(Items(TraceItem::Kind::Window).size(), 1u);
+}
+
+TEST_F(DebugToolTest, AutoShowsOnlyInADebugBuild) {
+  DebugTool* automatic = DebugTool::instance();
+  EXPECT_EQ(automatic->enabled(), engine::BuildInfo::isDebugBuild());
+  EXPECT_EQ(automatic->sceneObject()->name(), "DebugTool");
+  EXPECT_TRUE(automatic->sceneObject()->keptAcrossLoads());
+}
+
+}  // namespace
+}  // namespace debugwindowtest
