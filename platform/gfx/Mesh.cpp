@@ -201,8 +201,9 @@ std::size_t Mesh::RuntimeMemoryBytes() const {
   std::size_t cpu = positions_.capacity() * 12 + normals_.capacity() * 12 +
                     tangents_.capacity() * 16 + colors_.capacity() * 16 + uv0_.capacity() * 8 +
                     uv1_.capacity() * 8;
+  cpu += submeshes_.capacity() * sizeof(SubMesh);
   for (auto& sm : submeshes_) cpu += sm.indices.capacity() * 4;
-  return engine::Object::RuntimeMemoryBytes() + cpu + gpuBytes_;
+  return sizeof(*this) + name().capacity() + cpu + gpuBytes_;
 }
 
 // --- primitives ---

@@ -52,7 +52,7 @@ void Texture::ApplySampler() {
 }
 
 std::size_t Texture::RuntimeMemoryBytes() const {
-  return engine::Object::RuntimeMemoryBytes() + gpuBytes_;
+  return sizeof(*this) + name().capacity() + gpuBytes_;
 }
 
 // --- Texture2D ---
