@@ -174,9 +174,10 @@ void Mesh::UploadMeshData(bool markNoLongerReadable) {
   }
   if (markNoLongerReadable && !dirty_) {
     readable_ = false;
-    positions_ = {}, normals_ = {}, colors_ = {}, uv0_ = {}, uv1_ = {};
-    tangents_ = {};
-    for (auto& sm : submeshes_) sm.indices = {};
+    // Swapped with empty vectors: assigning {} would clear them and keep their memory.
+    auto drop = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
+    drop(positions_), drop(normals_), drop(colors_), drop(uv0_), drop(uv1_), drop(tangents_);
+    for (auto& sm : submeshes_) drop(sm.indices);
   }
 }
 
