@@ -25,6 +25,7 @@ struct Loop {
   int nextHookId = 1;
   std::function<void()> renderHook;
   std::function<void()> guiHook;
+  FrameLoop::GuiPassHost guiPassHost;
   bool inFrame = false;
 };
 
@@ -130,17 +131,37 @@ void FrameLoop::RunFrame() {
     }
   });
   if (l.renderHook) Hook("render", l.renderHook);
-  w.ForEachLive([](Component* c) {
-    try {
-      c->OnGui();
-    } catch (const std::exception& e) {
-      EngineLog::Exception("OnGui of " + std::string(c->TypeName()) + ": " + e.what());
-    }
-  });
+  if (l.guiPassHost.passes)
+    Hook("gui pass", l.guiPassHost.passes);
+  else
+    RunOnGuiOfAll();
   if (l.guiHook) Hook("gui", l.guiHook);
   w.ProcessDestroys();
   l.inFrame = false;
   SceneManagerRunPendingLoad();
+}
+
+void FrameLoop::RunOnGuiOfAll() {
+  const GuiPassHost& host = loop().guiPassHost;
+  World::Get().ForEachLive([&host](Component* c) {
+    if (host.beforeEach) host.beforeEach();
+    try {
+      c->OnGui();
+    } catch (const std::exception& e) {
+      EngineLog::Exception("OnGui of " + std::string(c->TypeName()) + ": " + e.what());
+      if (host.afterThrow) host.afterThrow();
+    } catch (...) {
+      EngineLog::Exception("OnGui of " + std::string(c->TypeName()) + ": unknown exception");
+      if (host.afterThrow) host.afterThrow();
+    }
+  });
+}
+
+void FrameLoop::SetGuiPassHost(GuiPassHost host) {
+  loop().guiPassHost = std::move(host);
+}
+bool FrameLoop::hasGuiPassHost() {
+  return static_cast<bool>(loop().guiPassHost.passes);
 }
 
 void FrameLoop::RunFrames(int count) {

@@ -6,7 +6,8 @@ namespace engine {
 
 // One frame, in this order: frame clock, queued log messages, poll hooks (input, web requests),
 // first-frame calls (OnStart), OnUpdate, delayed calls, routines, OnLateUpdate, render hook,
-// OnGui and the GUI hook, end-of-frame destroys, then a requested scene load.
+// the GUI pass (OnGui of every live component) and the GUI hook, end-of-frame destroys, then a
+// requested scene load.
 class FrameLoop {
  public:
   static void RunFrame();
@@ -26,6 +27,22 @@ class FrameLoop {
   static void RemovePollHook(int id);
   static void SetRenderHook(std::function<void()> hook);
   static void SetGuiHook(std::function<void()> hook);
+
+  // The GUI pass. Without a GUI host the frame calls OnGui of every live component once. A GUI
+  // host (gui::GuiHost) replaces that call by `passes`, which runs RunOnGuiOfAll once per GUI
+  // event of the frame. `beforeEach` runs before every component's OnGui (the GUI state that
+  // each OnGui starts from); `afterThrow` after one threw (the host closes what it left open).
+  // ResetWorld keeps the host: it is installed and removed by its owner.
+  struct GuiPassHost {
+    std::function<void()> passes;
+    void (*beforeEach)() = nullptr;
+    void (*afterThrow)() = nullptr;
+  };
+  static void SetGuiPassHost(GuiPassHost host);  // empty `passes`: no host
+  static bool hasGuiPassHost();
+  // OnGui of every live component in engine order; an exception ends that component's OnGui
+  // with one log line naming its type.
+  static void RunOnGuiOfAll();
 
   static bool inFrame();
 

@@ -208,6 +208,9 @@ class GUILayoutUtility {
 //   auto clip = ListClipper::Begin(count, rowHeight);
 //   for (int i = clip.first; i < clip.last; ++i) DrawRow(i);
 //   ListClipper::End(clip);
+// `rowHeight` (units) is a first estimate of the distance from one row's top to the next; from
+// the next pass on the clipper uses the distance the drawn rows really took (spacing included).
+// Rows are expected to be of one height. Outside a GUI pass every row is "visible".
 struct ListClipper {
   int count = 0;
   float rowHeight = 0;
@@ -215,6 +218,11 @@ struct ListClipper {
   int last = 0;
   static ListClipper Begin(int count, float rowHeight);
   static void End(const ListClipper& clip);
+
+  // Internal to the host.
+  unsigned id_ = 0;
+  float pitch_ = 0;
+  float start_ = 0;
 };
 
 class GUIUtility {

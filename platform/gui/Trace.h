@@ -19,6 +19,7 @@ struct TraceItem {
   bool on = false;       // toggles: the value; toolbars and grids: unused
   int selected = -1;     // toolbars and grids: the selected index
   std::string style;     // the style's name
+  float value = 0;       // sliders: the value returned
 };
 
 class Trace {

@@ -1,0 +1,202 @@
+#include "debug/GUIPanel.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/EngineLog.h"
+#include "platform/gui/GUI.h"
+
+namespace RJFramework {
+namespace {
+
+using gui::GUILayout;
+
+constexpr float kPageLabelWidth = 80;
+constexpr float kToolbarHeight = 30;
+
+// Halves go to the even neighbour, as the slider's integer and the frame rates round.
+int RoundHalfEven(float value) {
+  return static_cast<int>(std::nearbyint(value));
+}
+
+// An optional sign and surrounding blanks, as a typed number may carry.
+bool ParseInt32(const std::string& text, int* out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  while (begin != end && (*begin == ' ' || *begin == '\t')) ++begin;
+  while (end != begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  if (begin != end && *begin == '+') ++begin;
+  auto [ptr, ec] = std::from_chars(begin, end, *out);
+  return ec == std::errc() && ptr == end && begin != end;
+}
+
+GUIPanel* FindChild(const std::vector<std::unique_ptr<GUIPanel>>& panels, std::string_view name) {
+  for (const auto& p : panels)
+    if (p->panelName == name) return p.get();
+  return nullptr;
+}
+
+}  // namespace
+
+// --- rows ---
+
+void GUIPanel::DrawItem(std::string_view title, std::string_view content, float titleWidth) {
+  GUILayout::BeginHorizontal();
+  GUILayout::Label(title, {GUILayout::Width(titleWidth)});
+  GUILayout::Label(content);
+  GUILayout::EndHorizontal();
+}
+
+bool GUIPanel::DrawItemButton(std::string_view title, std::string_view content,
+                              std::string_view buttonCaption, float titleWidth,
+                              float buttonWidth) {
+  GUILayout::BeginHorizontal();
+  GUILayout::Label(title, {GUILayout::Width(titleWidth)});
+  GUILayout::Label(content);
+  bool clicked = GUILayout::Button(buttonCaption, {GUILayout::Width(buttonWidth)});
+  GUILayout::EndHorizontal();
+  return clicked;
+}
+
+bool GUIPanel::DrawToggle(std::string_view title, bool value) {
+  GUILayout::BeginHorizontal();
+  GUILayout::Label(title, {GUILayout::Width(TITLE_WIDTH)});
+  if (GUILayout::Button(value ? "True" : "False", {GUILayout::Width(BUTTON_WIDTH)})) value = !value;
+  GUILayout::EndHorizontal();
+  return value;
+}
+
+int GUIPanel::IntSlider(std::string_view title, int value, int minValue, int maxValue) {
+  GUILayout::BeginHorizontal();
+  GUILayout::Label(title, {GUILayout::Width(TITLE_WIDTH)});
+  float slid = GUILayout::HorizontalSlider(static_cast<float>(value), static_cast<float>(minValue),
+                                           static_cast<float>(maxValue));
+  int result = RoundHalfEven(slid);
+  std::string typed = GUILayout::TextField(std::to_string(result), {GUILayout::Width(BUTTON_WIDTH)});
+  // A typed number wins, even outside the slider's range.
+  int parsed = 0;
+  if (ParseInt32(typed, &parsed)) result = parsed;
+  GUILayout::EndHorizontal();
+  return result;
+}
+
+int GUIPanel::DrawPage(int page, int total, int onePage) {
+  const int last = total > 0 && onePage > 0 ? (total - 1) / onePage : 0;
+  GUILayout::BeginHorizontal();
+  if (GUILayout::Button("<", {GUILayout::ExpandWidth(true)}) && page >= 1) --page;
+  page = std::clamp(page, 0, last);
+  gui::GUIStyle& label = gui::GUI::skin().label;
+  label.alignment = gui::TextAnchor::UpperCenter;
+  GUILayout::Label(std::to_string(page + 1) + "/" + std::to_string(last + 1),
+                   {GUILayout::Width(kPageLabelWidth)});
+  label.alignment = gui::TextAnchor::UpperLeft;
+  if (GUILayout::Button(">", {GUILayout::ExpandWidth(true)}) && page < last) ++page;
+  GUILayout::EndHorizontal();
+  return page;
+}
+
+std::string GUIPanel::debugDir() {
+  std::string dir = engine::Application::persistentDataPath() + "/DebugTool/";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) engine::EngineLog::Error("cannot create the debug folder " + dir + ": " + ec.message());
+  return dir;
+}
+
+// --- groups ---
+
+GUIPanel* GUIPanelGroup::selectPanel() const {
+  if (m_SelectIndex < 0 || m_SelectIndex >= static_cast<int>(m_Panels.size())) return nullptr;
+  return m_Panels[static_cast<std::size_t>(m_SelectIndex)].get();
+}
+
+GUIPanel* GUIPanelGroup::GetPanel(std::string_view path) const {
+  if (path.empty()) return const_cast<GUIPanelGroup*>(this);
+  const GUIPanelGroup* group = this;
+  while (true) {
+    std::size_t slash = path.find('/');
+    std::string_view segment = path.substr(0, slash);
+    GUIPanel* found = FindChild(group->m_Panels, segment);
+    if (slash == std::string_view::npos) return found;
+    if (!found || !found->isGroup()) return nullptr;
+    group = static_cast<const GUIPanelGroup*>(found);
+    path.remove_prefix(slash + 1);
+  }
+}
+
+GUIPanel* GUIPanelGroup::AddPanel(std::string_view path, std::unique_ptr<GUIPanel> panel) {
+  if (!panel) return nullptr;
+  std::size_t slash = path.rfind('/');
+  GUIPanelGroup* parent = this;
+  if (slash == std::string_view::npos) {
+    panel->panelName = std::string(path);
+  } else {
+    panel->panelName = std::string(path.substr(slash + 1));
+    GUIPanel* found = GetPanel(path.substr(0, slash));
+    if (!found || !found->isGroup()) {
+      engine::EngineLog::Error("add panel " + std::string(path) + " failed!");
+      return nullptr;
+    }
+    parent = static_cast<GUIPanelGroup*>(found);
+  }
+  parent->m_Panels.push_back(std::move(panel));
+  parent->m_ToolbarNames.clear();
+  parent->m_ToolbarNamesValid = false;
+  return parent->m_Panels.back().get();
+}
+
+void GUIPanelGroup::OnEnable() {
+  for (auto& p : m_Panels) p->OnEnable();
+}
+
+void GUIPanelGroup::OnDisable() {
+  for (auto& p : m_Panels) p->OnDisable();
+}
+
+void GUIPanelGroup::OnEnter() {
+  if (GUIPanel* p = selectPanel()) p->OnEnter();
+}
+
+void GUIPanelGroup::OnLeave() {
+  if (GUIPanel* p = selectPanel()) p->OnLeave();
+}
+
+void GUIPanelGroup::Update() {
+  if (GUIPanel* p = selectPanel()) p->Update();
+}
+
+void GUIPanelGroup::OnGUI() {
+  if (!m_ToolbarNamesValid) {
+    CalcToolbarNames();
+    m_ToolbarNamesValid = true;
+  }
+  int index = GUILayout::Toolbar(m_SelectIndex, m_ToolbarNames, {GUILayout::Height(kToolbarHeight)});
+  if (index != m_SelectIndex) OnToolbarIndex(index);
+  if (GUIPanel* p = selectPanel()) p->OnGUI();
+}
+
+void GUIPanelGroup::CalcToolbarNames() {
+  m_ToolbarNames.clear();
+  m_ToolbarNames.reserve(m_Panels.size());
+  for (const auto& p : m_Panels) m_ToolbarNames.push_back("<b>" + p->panelName + "</b>");
+}
+
+void GUIPanelGroup::OnToolbarIndex(int index) {
+  if (GUIPanel* p = selectPanel()) p->OnLeave();
+  m_SelectIndex = index;
+  if (GUIPanel* p = selectPanel()) p->OnEnter();
+}
+
+// --- scroll page ---
+
+void GUIScrollPanel::OnGUI() {
+  m_ScrollPosition = GUILayout::BeginScrollView(m_ScrollPosition);
+  DrawContent();
+  GUILayout::EndScrollView();
+}
+
+}  // namespace RJFramework
