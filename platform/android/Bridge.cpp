@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/android/SystemServices.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneObject.h"
@@ -70,11 +71,11 @@ void UiLoop() {
 
 // ---- classes and answers --------------------------------------------------------------------
 
-using Statics = std::unordered_map<std::string, Value>;
+using Members = PlatformClass::Members;
 
 struct Registry {
   std::mutex mutex;
-  std::unordered_map<std::string, std::shared_ptr<const Statics>> classes;
+  std::unordered_map<std::string, std::shared_ptr<const Members>> classes;
   std::vector<std::pair<std::string, std::string>> answers;
   int pollHook = 0;
 };
@@ -131,20 +132,54 @@ ObjectHandle ValueAs<ObjectHandle>(const Value& v) {
   WrongKind("an object");
 }
 
+template <>
+long long ValueAs<long long>(const Value& v) {
+  if (auto* l = std::get_if<long long>(&v)) return *l;
+  if (auto* i = std::get_if<int>(&v)) return *i;
+  WrongKind("an integer");
+}
+
+template <>
+IntArray ValueAs<IntArray>(const Value& v) {
+  if (auto* a = std::get_if<IntArray>(&v)) return *a;
+  WrongKind("an int array");
+}
+
+template <>
+ObjectArray ValueAs<ObjectArray>(const Value& v) {
+  if (auto* a = std::get_if<ObjectArray>(&v)) return *a;
+  WrongKind("an object array");
+}
+
+Value PlatformObject::Get(const std::string& field) {
+  throw BridgeError("bridge: the object has no field " + field);
+}
+
 // ---- classes --------------------------------------------------------------------------------
 
 PlatformClass PlatformClass::Open(const std::string& name) {
-  Registry& reg = Reg();
-  std::lock_guard lock(reg.mutex);
-  auto it = reg.classes.find(name);
-  if (it == reg.classes.end()) throw BridgeError("bridge: no class " + name);
-  return PlatformClass(name, it->second);
+  {
+    Registry& reg = Reg();
+    std::lock_guard lock(reg.mutex);
+    auto it = reg.classes.find(name);
+    if (it != reg.classes.end()) return PlatformClass(name, it->second);
+  }
+  if (auto builtin = BuiltinClass(name)) return PlatformClass(name, std::move(builtin));
+  throw BridgeError("bridge: no class " + name);
 }
 
 Value PlatformClass::GetStatic(const std::string& field) const {
-  auto it = statics_->find(field);
-  if (it == statics_->end()) throw BridgeError("bridge: " + name_ + " has no field " + field);
+  auto it = members_->statics.find(field);
+  if (it == members_->statics.end())
+    throw BridgeError("bridge: " + name_ + " has no field " + field);
   return it->second;
+}
+
+Value PlatformClass::CallStatic(const std::string& method, const Values& args) const {
+  auto it = members_->methods.find(method);
+  if (it == members_->methods.end())
+    throw BridgeError("bridge: " + name_ + " has no static method " + method);
+  return it->second(args);
 }
 
 // ---- UI thread ------------------------------------------------------------------------------
@@ -206,9 +241,15 @@ Value Activity::Call(const std::string& method, const Values& args) {
 // ---- bridge ---------------------------------------------------------------------------------
 
 void Bridge::RegisterClass(std::string name, std::unordered_map<std::string, Value> statics) {
+  RegisterClass(std::move(name), std::move(statics), {});
+}
+
+void Bridge::RegisterClass(std::string name, std::unordered_map<std::string, Value> statics,
+                           std::unordered_map<std::string, StaticMethod> methods) {
+  auto members = std::make_shared<const Members>(Members{std::move(statics), std::move(methods)});
   Registry& reg = Reg();
   std::lock_guard lock(reg.mutex);
-  reg.classes[std::move(name)] = std::make_shared<const Statics>(std::move(statics));
+  reg.classes[std::move(name)] = std::move(members);
 }
 
 void Bridge::UnregisterClass(const std::string& name) {

@@ -13,11 +13,16 @@ namespace android {
 class PlatformObject;
 using Runnable = std::function<void()>;
 using ObjectHandle = std::shared_ptr<PlatformObject>;
+// The platform's int[] and object arrays (e.g. an array of records).
+using IntArray = std::vector<int>;
+using ObjectArray = std::vector<ObjectHandle>;
 
 // One argument or result of a call across the bridge.
 using Value = std::variant<std::monostate, bool, int, long long, float, double, std::string,
-                           ObjectHandle, Runnable>;
+                           ObjectHandle, Runnable, IntArray, ObjectArray>;
 using Values = std::vector<Value>;
+// A static method of a platform class: arguments to result; throws BridgeError on failure.
+using StaticMethod = std::function<Value(const Values& args)>;
 
 // Anything that goes wrong across the bridge: no such class, field or method, a failure on the
 // platform side, or a result of the wrong kind.
@@ -38,6 +43,12 @@ template <>
 float ValueAs<float>(const Value& value);
 template <>
 ObjectHandle ValueAs<ObjectHandle>(const Value& value);
+template <>
+long long ValueAs<long long>(const Value& value);
+template <>
+IntArray ValueAs<IntArray>(const Value& value);
+template <>
+ObjectArray ValueAs<ObjectArray>(const Value& value);
 
 // An object on the platform side whose methods are called by name.
 class PlatformObject {
@@ -50,6 +61,25 @@ class PlatformObject {
   R Call(const std::string& method, const Values& args = {}) {
     return ValueAs<R>(Call(method, args));
   }
+
+  // Reads a public field by name; throws BridgeError when there is no such field (the default).
+  virtual Value Get(const std::string& field);
+  template <class R>
+  R Get(const std::string& field) {
+    return ValueAs<R>(Get(field));
+  }
+};
+
+// An object made on our side that implements a platform interface: the platform calls the
+// interface's methods on it by name. A platform method that takes such a proxy checks the
+// interface name first, as the platform's type check would.
+class PlatformProxy : public PlatformObject {
+ public:
+  explicit PlatformProxy(std::string interfaceName) : interface_(std::move(interfaceName)) {}
+  const std::string& interfaceName() const { return interface_; }
+
+ private:
+  std::string interface_;
 };
 
 // The static side of a platform class, opened by name.
@@ -63,13 +93,24 @@ class PlatformClass {
   R GetStatic(const std::string& field) const {
     return ValueAs<R>(GetStatic(field));
   }
+  // Calls a static method; throws BridgeError when there is none of that name or it fails.
+  Value CallStatic(const std::string& method, const Values& args = {}) const;
+  template <class R>
+  R CallStatic(const std::string& method, const Values& args = {}) const {
+    return ValueAs<R>(CallStatic(method, args));
+  }
   const std::string& name() const { return name_; }
 
+  struct Members {
+    std::unordered_map<std::string, Value> statics;
+    std::unordered_map<std::string, StaticMethod> methods;
+  };
+
  private:
-  PlatformClass(std::string name, std::shared_ptr<const std::unordered_map<std::string, Value>> f)
-      : name_(std::move(name)), statics_(std::move(f)) {}
+  PlatformClass(std::string name, std::shared_ptr<const Members> members)
+      : name_(std::move(name)), members_(std::move(members)) {}
   std::string name_;
-  std::shared_ptr<const std::unordered_map<std::string, Value>> statics_;
+  std::shared_ptr<const Members> members_;
 };
 
 // The Android UI thread: runs posted runnables one after another, in the order posted. A
@@ -105,7 +146,11 @@ class Bridge {
   // The scene object that receives the SDK's answers.
   static constexpr const char* kReceiver = "PlatformSDKCallback";
 
+  // A registered class hides a built-in platform class of the same name (see SystemServices.h)
+  // until it is unregistered.
   static void RegisterClass(std::string name, std::unordered_map<std::string, Value> statics);
+  static void RegisterClass(std::string name, std::unordered_map<std::string, Value> statics,
+                            std::unordered_map<std::string, StaticMethod> methods);
   static void UnregisterClass(const std::string& name);
   // Registers the player class with `activity` as its current activity (nullptr: no activity).
   static void SetCurrentActivity(std::shared_ptr<Activity> activity);
@@ -119,7 +164,8 @@ class Bridge {
   // Delivers the answers at the start of every frame (again after the frame loop was reset).
   static void AttachToFrameLoop();
 
-  // Stops the UI thread and forgets classes and queued answers (tests, shut-down).
+  // Stops the UI thread and forgets registered classes and queued answers (tests, shut-down);
+  // the built-in platform classes stay.
   static void Reset();
 };
 

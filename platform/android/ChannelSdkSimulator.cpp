@@ -1,5 +1,6 @@
 #include "platform/android/ChannelSdkSimulator.h"
 
+#include "platform/android/SystemServices.h"
 #include "platform/engine/StoredSettings.h"
 
 namespace android {
@@ -66,6 +67,8 @@ Value ChannelSdkSimulator::OnCall(const std::string& method, const Values& args)
       result = settings_.channelId;
     else if (method == "getAppData")
       result = settings_.appData;
+    else if (method == kGetApplication)
+      result = Application::Instance();
     if (it != scripts_.end()) answers = it->second.answers;
   }
   for (auto& a : answers) Bridge::SendToReceiver(std::move(a.method), std::move(a.message));

@@ -24,9 +24,10 @@ struct ChannelSdkSettings {
 };
 
 // The desktop stand-in for the publisher's channel SDK behind the current activity. Every call
-// is recorded; "getChannelId" and "getAppData" answer from the settings, other commands answer
-// nothing unless scripted. Scripts are for tests: a result, a failure, or answers to send to
-// "PlatformSDKCallback" after the command ran. Safe to use from the main and the UI thread.
+// is recorded; "getChannelId" and "getAppData" answer from the settings, "getApplication" with
+// the process's Application (SystemServices.h), other commands answer nothing unless scripted.
+// Scripts are for tests: a result, a failure, or answers to send to "PlatformSDKCallback" after the
+// command ran. Safe to use from the main and the UI thread.
 class ChannelSdkSimulator : public Activity {
  public:
   struct Command {
@@ -38,6 +39,8 @@ class ChannelSdkSimulator : public Activity {
     std::string method;   // message name at the receiver, e.g. "OnLoginSuc"
     std::string message;  // its text
   };
+
+  static constexpr const char* kGetApplication = "getApplication";
 
   explicit ChannelSdkSimulator(ChannelSdkSettings settings = {});
 

@@ -48,6 +48,8 @@ class Mesh : public engine::Object {
 
   std::string_view TypeName() const override { return "Mesh"; }
   std::size_t RuntimeMemoryBytes() const override;
+  // Bytes of the uploaded vertex and index buffers (0 before the upload).
+  std::size_t gpuBytes() const { return gpuBytes_; }
 
   // Internal, for the draw path.
   struct SubMesh {

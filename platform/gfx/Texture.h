@@ -26,6 +26,8 @@ class Texture : public engine::Object {
 
   std::string_view TypeName() const override { return "Texture"; }
   std::size_t RuntimeMemoryBytes() const override;
+  // Bytes of the GL storage made for it (0 before it is made).
+  std::size_t gpuBytes() const { return gpuBytes_; }
 
   // Internal: the GL texture name (0 until created); ReleaseGL drops it (device stopping).
   unsigned glTexture() const { return glTexture_; }

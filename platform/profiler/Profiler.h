@@ -20,7 +20,10 @@ class Profiler {
   static bool enabled();
   static void SetEnabled(bool on);
 
-  // File capture of the frame's profiling scopes (format documented in Profiler.cpp).
+  // File capture of the frame's profiling scopes (format and reader: Capture.h). A capture is
+  // open while the binary log is on and logFile names a file; it records while the profiler is
+  // enabled too. A file that cannot be opened, or holds something else, is logged and turns the
+  // binary log off. While open, a poll hook of the frame loop ends each frame's record.
   static bool enableBinaryLog();
   static void SetEnableBinaryLog(bool on);
   static const std::string& logFile();
@@ -29,7 +32,7 @@ class Profiler {
   // Named scopes; recorded only while enabled and capturing. Cheap when off.
   static void BeginSample(const char* name);
   static void EndSample();
-  // Ends the frame's capture record (the frame loop calls it once a frame).
+  // Ends the frame's capture record (the capture's poll hook calls it once a frame).
   static void EndFrame();
 
   // C heap in use (mallinfo2: bytes in allocated chunks, arena and mmapped).
