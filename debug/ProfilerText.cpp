@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <locale>
 
 namespace RJFramework {
 namespace {
@@ -32,9 +31,13 @@ std::string FixedText(double value, int decimals) {
   return text;
 }
 
-int CollateText(std::string_view a, std::string_view b) {
-  const auto& collate = std::use_facet<std::collate<char>>(std::locale());
-  return collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
+TextCollation::TextCollation() {
+  if (locale_ != std::locale::classic()) collate_ = &std::use_facet<std::collate<char>>(locale_);
+}
+
+int TextCollation::operator()(std::string_view a, std::string_view b) const {
+  if (!collate_) return a.compare(b);
+  return collate_->compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
 }
 
 }  // namespace RJFramework

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <locale>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,17 @@ std::string FileTimeStamp(std::chrono::system_clock::time_point time);
 std::string SampleTimeText(std::chrono::system_clock::time_point time);
 // `value` with `decimals` digits after the point (fixed-point).
 std::string FixedText(double value, int decimals);
-// <0, 0 or >0: the order of two texts in the collation of the global C++ locale (byte order
-// under the "C" locale, which the player keeps).
-int CollateText(std::string_view a, std::string_view b);
+// The order of texts in the collation of the global C++ locale (byte order under the "C"
+// locale, which the player keeps), taken once for the many comparisons of a sort.
+class TextCollation {
+ public:
+  TextCollation();
+  // <0, 0 or >0.
+  int operator()(std::string_view a, std::string_view b) const;
+
+ private:
+  std::locale locale_;
+  const std::collate<char>* collate_ = nullptr;  // null: byte order
+};
 
 }  // namespace RJFramework

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "ResourceTestSupport.h"
+#include "debug/DebugSummaryProfilerPanel.h"
 #include "platform/engine/Object.h"
 #include "resources/Asset.h"
 #include "resources/AssetObjects.h"
@@ -29,7 +30,8 @@ class UnloadUnused : public resourcestest::ResourceTest {
   }
 };
 
-TEST_F(UnloadUnused, FreesAssetsNoHandleHoldsAndKeepsTheOnesAHandleHolds) {
+// What the summary page's "GC Collect" runs.
+TEST_F(UnloadUnused, GcCollectFreesAssetsNoHandleHoldsAndKeepsTheOnesAHandleHolds) {
   AddText("Atlas/common", "shared", pack::Builtin::Pack);
   AddText("Table/kept", "kept", pack::Builtin::Pack, 1, {"Atlas/common"});
   AddText("Table/dropped", "dropped", pack::Builtin::Pack, 1, {"Atlas/common"});
@@ -45,7 +47,7 @@ TEST_F(UnloadUnused, FreesAssetsNoHandleHoldsAndKeepsTheOnesAHandleHolds) {
   // Well inside the unload delay: only the explicit call frees it.
   RunFrames(2);
   ASSERT_EQ(dropped->status, LoadableStatus::Success);
-  EXPECT_GE(resources::Loadable::UnloadUnusedAssets(), 2u) << "the asset and its own package";
+  RJFramework::DebugSummaryProfilerPanel::UnloadThenCollect();
 
   EXPECT_EQ(dropped->status, LoadableStatus::UnLoaded);
   EXPECT_FALSE(droppedText) << "the unreferenced asset's object is freed";
