@@ -76,8 +76,11 @@ class DebugMemoryProfilerPanelBase : public GUIScrollPanel {
   std::vector<Sample> m_Samples;
 };
 
-// The memory page of engine type T. Its path segment under "Profiler/Memory/" is typeName(),
-// the short name of T ("Texture", "AnimationClip"), except "All" for every object.
+// The memory page of engine type T. The window's ten pages, in their order: engine::Object
+// ("All"), gfx::Texture, gfx::Mesh, gfx::Material, gfx::Shader, engine::AnimationClip,
+// engine::AudioClip, widgetkit::DynamicFont ("Font"), engine::SceneObject, engine::Component;
+// the path segment under "Profiler/Memory/" is typeName(), the short name of T, except the two
+// named here.
 template <class T>
 class DebugMemoryProfilerPanel : public DebugMemoryProfilerPanelBase {
  public:
