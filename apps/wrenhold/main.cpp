@@ -18,6 +18,7 @@
 #include "platform/engine/Time.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Pipeline.h"
+#include "platform/gui/GuiHost.h"
 #include "render/InstallPipeline.h"
 
 namespace {
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::FrameLoop::SetRenderHook(gfx::RenderFrame);
+  gui::GuiHost::Install();
+  engine::Application::SetDesktopOpener(o.window);
   // Without the pipeline's settings the engine's small built-in renderer draws.
   std::string pipeline = o.pipeline.empty()
                              ? std::string(WRENHOLD_SOURCE_DIR) + "/content/render/pipeline.json"
@@ -145,6 +148,7 @@ int main(int argc, char** argv) {
                   " frames, exiting");
   engine::FrameLoop::ResetWorld();
   demo.Stop();
+  gui::GuiHost::Uninstall();
   gfx::Device::Shutdown();
   return rc;
 }

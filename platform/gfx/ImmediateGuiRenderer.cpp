@@ -29,6 +29,8 @@ bool ImmediateGuiRenderer::Init() {
   if (initialized_) return true;
   if (!Device::started() || !ImGui::GetCurrentContext()) return false;
   initialized_ = ImGui_ImplOpenGL3_Init("#version 300 es");
+  // Shader, buffers and the font texture now, before any draw list names the font texture.
+  if (initialized_) ImGui_ImplOpenGL3_NewFrame();
   detail::InvalidateTextureBindings();
   return initialized_;
 }
@@ -52,8 +54,6 @@ void ImmediateGuiRenderer::RebuildFontTexture() {
 
 void ImmediateGuiRenderer::Render(ImDrawData* data) {
   if (!initialized_ || !data || data->CmdListsCount == 0) return;
-  // The backend creates its shader and buffers on the first frame.
-  ImGui_ImplOpenGL3_NewFrame();
   ResolveTextures(data);
   auto& state = detail::DeviceState::Get();
   glBindFramebuffer(GL_FRAMEBUFFER, gl::screen().fbo);

@@ -848,7 +848,7 @@ float GUILayout::HorizontalSlider(float value, float leftValue, float rightValue
   State& s = state();
   if (!s.installed) return value;
   const float sc = S();
-  ImRect r = Place(ImVec2(100 * sc, NaturalSize("", s.skin.label).y), options);
+  ImRect r = Place(ImVec2(20 * sc, NaturalSize("", s.skin.label).y), options);
   ImGuiID id = NextId();
   bool hovered = false, held = false;
   Behave(r, id, &hovered, &held);
@@ -893,6 +893,8 @@ void GUILayout::Space(float pixels) {
     g.cursor.y += d;
   g.fixedMain += d;
   g.extent = ImMax(g.extent, g.cursor);
+  if (ImGuiWindow* w = ImGui::GetCurrentWindow())
+    w->DC.CursorMaxPos = ImMax(w->DC.CursorMaxPos, g.cursor);
 }
 
 void GUILayout::FlexibleSpace() {
@@ -932,7 +934,8 @@ glm::vec2 GUILayout::BeginScrollView(glm::vec2 scrollPosition, Options options) 
   Group& parent = Top();
   ImGuiID id = NextId();
   Measure& m = MeasureOf(id);
-  ImVec2 natural = m.size.x > 0 ? m.size : ImVec2(100 * S(), 100 * S());
+  // A view fills what bounds it; only where nothing does it is as tall as its content.
+  ImVec2 natural(0, parent.height >= 0 ? 0 : (m.size.y > 0 ? m.size.y : 100 * S()));
   Slot slot = Allot(parent, natural, options, true, true);
   Commit(parent, slot);
   const float sc = S();

@@ -10,7 +10,17 @@
 // that completes them, as the engine's own GUI does; a caller never needs to look at the event.
 //
 // Coordinates are GUI units, origin at the top left, y down; GUI::matrix() scales them to
-// pixels (the debug window lays out a virtual screen 720 units high).
+// pixels (the debug window lays out a virtual screen 720 units high). The scale is uniform and
+// applies to every control drawn after SetMatrix; each component's OnGui starts at 1 with a
+// white tint, as the engine's does. Fixed-position rectangles are relative to the innermost
+// window, area or scroll view content.
+//
+// Layout: controls and groups stretch to the width they are given; in a horizontal group the
+// stretching ones share what the fixed ones leave (as measured in the frame's Layout pass), and
+// scroll views fill the height that bounds them. Controls sit kSpacing (4) units apart.
+//
+// A style draws as the skin style of its `name` ("button" frames, "box" panels, "toggle" check
+// boxes, "label" plain text), so a copy of a skin style keeps its look.
 //
 // Texts of labels, buttons, toggles and captions are rich text: <b>...</b>,
 // <color=#RRGGBB>...</color>, <color=#RRGGBBAA>...</color> and named colours

@@ -261,13 +261,13 @@ void RunPass(EventType type, KeyCode key, float delta) {
     return;
   }
   ImGui::Render();
-  if (gfx::Device::started() && gfx::ImmediateGuiRenderer::Init())
-    gfx::ImmediateGuiRenderer::Render(ImGui::GetDrawData());
+  gfx::ImmediateGuiRenderer::Render(ImGui::GetDrawData());
 }
 
 void RunPasses() {
   Host& h = host();
   GrowAtlasIfNeeded();
+  if (gfx::Device::started()) gfx::ImmediateGuiRenderer::Init();
   CollectEvents();
   // Hover follows a pointer that moved without a button change; a drag moves in its own pass.
   ImGuiIO& io = ImGui::GetIO();

@@ -17,8 +17,8 @@
 
 namespace guitest {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
 
 // A component whose OnGui runs `draw`; `passes` records the event of every pass.
 class GuiProbe : public engine::Component {

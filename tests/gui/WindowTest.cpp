@@ -85,7 +85,7 @@ TEST_F(WindowTest, ClickAnswersInExactlyOnePassTheRelease) {
   // A release outside the button is no click.
   answers.clear();
   PointerDown(Center(*button));
-  PointerUp({300, 200});
+  PointerUp({600, 300});
   EXPECT_TRUE(std::none_of(answers.begin(), answers.end(), [](auto& a) { return a.second; }));
 }
 
@@ -110,7 +110,7 @@ TEST_F(WindowTest, DragStripMovesTheWindowAndTheContentDoesNot) {
   });
   Frames();
   PointerDown({100, 50});
-  engine::Input::QueuePointer({130, 240 - 1 - 70.f}, true);
+  engine::Input::QueuePointer({130, kHeight - 1 - 70.f}, true);
   Frames();
   PointerUp({130, 70});
   EXPECT_FLOAT_EQ(rect.x, 70);
@@ -118,7 +118,7 @@ TEST_F(WindowTest, DragStripMovesTheWindowAndTheContentDoesNot) {
   EXPECT_FLOAT_EQ(rect.width, 150);
   // Below the strip a drag moves nothing.
   PointerDown({100, 130});
-  engine::Input::QueuePointer({60, 240 - 1 - 150.f}, true);
+  engine::Input::QueuePointer({60, kHeight - 1 - 150.f}, true);
   Frames();
   PointerUp({60, 150});
   EXPECT_FLOAT_EQ(rect.x, 70);
