@@ -10,6 +10,7 @@
 #include "debug/DebugSummaryProfilerPanel.h"
 #include "debug/DebugToolUtil.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Input.h"
 #include "platform/gfx/Device.h"
 #include "platform/profiler/Profiler.h"
 
@@ -27,10 +28,13 @@ class PageDrawing : public guitest::GuiTest {
     engine::Application::SetFolders((dir / "persistent").string(), (dir / "cache").string(),
                                     (dir / "readonly").string());
   }
-  // The page drawn by a component of its own, one frame.
+  // The page drawn by a component of its own in a window over the screen, as the debug window
+  // draws its pages; one frame.
   template <class Page>
   void Show(Page& page) {
-    Probe([&page] { page.OnGUI(); });
+    Probe([&page] {
+      gui::GUI::Window(0, {0, 0, 1280, 720}, [&page](int) { page.OnGUI(); }, "<b>DEBUG TOOL</b>");
+    });
     Frames();
   }
   std::vector<std::string> Texts(Kind kind) const {
@@ -49,6 +53,30 @@ class PageDrawing : public guitest::GuiTest {
     const TraceItem* button = Find(Kind::Button, caption);
     ASSERT_TRUE(button) << caption;
     Click(Center(*button));
+  }
+  // 250 textures "t000" to "t249", each smaller than the one before, of about 1 MB: the
+  // largest type of a snapshot.
+  static std::vector<std::unique_ptr<ProbeTexture>> NumberedTextures() {
+    std::vector<std::unique_ptr<ProbeTexture>> textures;
+    for (int i = 0; i < 250; ++i) {
+      char name[8];
+      std::snprintf(name, sizeof name, "t%03d", i);
+      textures.push_back(std::make_unique<ProbeTexture>(name, (1 << 20) - i));
+    }
+    return textures;
+  }
+  // The rows of those textures that the last pass drew.
+  std::vector<std::string> rows() const {
+    std::vector<std::string> names;
+    for (const std::string& text : Texts(Kind::Label))
+      if (text.size() == 4 && text[0] == 't') names.push_back(text);
+    return names;
+  }
+  // Wheels the object page's content area (right of its 250 wide snapshot list).
+  void ScrollContent(float steps) {
+    engine::Input::QueuePointer({700, 360}, false);
+    engine::Input::QueueScroll(steps);
+    Frames(2);
   }
   testing_support::TempDir dir;
 };
@@ -87,12 +115,7 @@ TEST_F(PageDrawing, AMemoryPageCountsEveryObjectAndDrawsThreeHundredRows) {
 }
 
 TEST_F(PageDrawing, TheObjectPageListsSnapshotsAndFiveRowsAType) {
-  std::vector<std::unique_ptr<ProbeTexture>> textures;
-  for (int i = 0; i < 250; ++i) {
-    char name[8];
-    std::snprintf(name, sizeof name, "t%03d", i);
-    textures.push_back(std::make_unique<ProbeTexture>(name, (1 << 20) - i));  // the largest type
-  }
+  const auto textures = NumberedTextures();
   RJFramework::DebugObjectProfilerPanel page;
   page.startupClock = [] { return 7.5; };
   Show(page);
@@ -110,12 +133,62 @@ TEST_F(PageDrawing, TheObjectPageListsSnapshotsAndFiveRowsAType) {
   EXPECT_TRUE(toggles[0].on);
   EXPECT_TRUE(Find(Kind::Button, "Save"));
   EXPECT_TRUE(Find(Kind::Label, "<b>250 ProbeTexture (249.97 MB)</b>"));
-  std::vector<std::string> rows;
-  for (const std::string& text : Texts(Kind::Label))
-    if (text.size() == 4 && text[0] == 't') rows.push_back(text);
-  EXPECT_EQ(rows, (std::vector<std::string>{"t000", "t001", "t002", "t003", "t004"}));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"t000", "t001", "t002", "t003", "t004"}));
   EXPECT_EQ(Traced(Kind::Button).size(), 3 + sample.typeSamples.size())
       << "the snapshot, Take Sample, Save and one Detail a type";
+}
+
+TEST_F(PageDrawing, AnOpenedTypeShowsPagesOfAHundredRows) {
+  const auto textures = NumberedTextures();
+  RJFramework::DebugObjectProfilerPanel page;
+  Show(page);
+  Press("Take Sample");
+  Frames();
+  const TraceItem* detail = Find(Kind::Button, "Detail");  // the first type: ours, the largest
+  ASSERT_TRUE(detail);
+  Click(Center(*detail));
+  Frames();
+  EXPECT_EQ(rows().size(), 100u);
+  EXPECT_EQ(Traced(Kind::Button).size(), 6u) << "snapshot, Take Sample, Save, All, <, >";
+  EXPECT_TRUE(Find(Kind::Button, "All"));
+  EXPECT_TRUE(Find(Kind::Label, "1/3"));
+  ScrollContent(-1000);  // to the page bar below the rows
+  Press(">");
+  EXPECT_TRUE(Find(Kind::Label, "2/3"));
+  Press(">");
+  Frames();
+  EXPECT_TRUE(Find(Kind::Label, "3/3"));
+  const auto last = rows();
+  ASSERT_EQ(last.size(), 50u);
+  EXPECT_EQ(last.front(), "t200");
+  EXPECT_EQ(last.back(), "t249");
+  ScrollContent(1000);
+  Press("All");
+  Frames();
+  EXPECT_EQ(rows().size(), 5u) << "back to the overview";
+}
+
+TEST_F(PageDrawing, AnOpenedTypeMissingFromTheShownSampleLeavesOnlyTheToggleAndSave) {
+  ProbeTexture big("big", 1 << 30);
+  RJFramework::DebugObjectProfilerPanel page;
+  Show(page);
+  Press("Take Sample");
+  const TraceItem* detail = Find(Kind::Button, "Detail");
+  ASSERT_TRUE(detail);
+  Click(Center(*detail));
+  Press("Take Sample");  // nothing changed: the difference has no entries
+  Frames();
+  EXPECT_EQ(Traced(Kind::Toggle).size(), 1u);
+  EXPECT_TRUE(Find(Kind::Button, "Save"));
+  EXPECT_FALSE(Find(Kind::Button, "All"));
+  EXPECT_TRUE(Traced(Kind::Label).empty());
+
+  const auto captions = Traced(Kind::Button);
+  ASSERT_GE(captions.size(), 3u);
+  Click(Center(captions[1]));  // the first snapshot, below "Take Sample"
+  Frames();
+  EXPECT_TRUE(Find(Kind::Button, "All"));
+  EXPECT_TRUE(Find(Kind::Label, "big"));
 }
 
 TEST_F(PageDrawing, TheSummaryRowsShowTheProfilersFiguresInMegabytes) {
