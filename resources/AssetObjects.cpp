@@ -15,7 +15,7 @@ TextAsset::TextAsset(std::string name, std::vector<std::uint8_t> bytes)
     : engine::Object(std::move(name)), bytes_(std::move(bytes)) {}
 
 std::size_t TextAsset::RuntimeMemoryBytes() const {
-  return sizeof(*this) + bytes_.capacity();
+  return sizeof(*this) + name().capacity() + bytes_.capacity();
 }
 
 TextureAsset::TextureAsset(std::string name, gfx::Image image)
@@ -32,8 +32,9 @@ gfx::Texture2D* TextureAsset::texture() {
   return texture_.get();
 }
 
+// The uploaded texture is an engine object of its own and reports its bytes itself.
 std::size_t TextureAsset::RuntimeMemoryBytes() const {
-  return sizeof(*this) + image_.rgba.capacity() + (texture_ ? texture_->RuntimeMemoryBytes() : 0);
+  return sizeof(*this) + name().capacity() + image_.rgba.capacity();
 }
 
 namespace {

@@ -156,11 +156,14 @@ bool Bundle::VerifyMd5(std::string* error) const {
 }
 
 void Bundle::Open(std::unique_ptr<packages::Package> package, const std::string& error) {
+  packageObject_.reset();
   package_ = std::move(package);
+  if (package_) packageObject_ = std::make_unique<ResourcePackage>(info.name, *package_);
   Finish(package_ ? std::string() : (error.empty() ? pathOrURL + ": cannot open" : error));
 }
 
 void Bundle::OnUnload() {
+  packageObject_.reset();
   package_.reset();
   auto it = Cache().find(info.name);
   if (it != Cache().end() && it->second.get() == this) Cache().erase(it);

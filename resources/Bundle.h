@@ -10,6 +10,7 @@
 #include "platform/packages/Formats.h"
 #include "platform/packages/Package.h"
 #include "resources/Loadable.h"
+#include "resources/ResourcePackage.h"
 
 namespace resources {
 
@@ -32,6 +33,8 @@ class Bundle : public Loadable {
 
   // The open package; null until the bundle has loaded and after it was unloaded.
   const packages::Package* package() const { return package_.get(); }
+  // The engine object of the open package (what the profilers list); null while not open.
+  const ResourcePackage* packageObject() const { return packageObject_.get(); }
   // Hashes the bytes the package was opened from against the catalogue's MD5 (code modules
   // check this before they run). False with the reason.
   bool VerifyMd5(std::string* error) const;
@@ -52,6 +55,7 @@ class Bundle : public Loadable {
   void Open(std::unique_ptr<packages::Package> package, const std::string& error);
 
   std::unique_ptr<packages::Package> package_;
+  std::unique_ptr<ResourcePackage> packageObject_;  // declared after the package: freed first
 };
 
 // A package in the download folder under its stored name.

@@ -66,6 +66,10 @@ class Loadable : public std::enable_shared_from_this<Loadable> {
   // unreferenced loadables whose time has come (not while a scene is loading).
   static void UpdateAll(Deadline deadline);
   static void ClearUnused(Deadline deadline);
+  // Unloads now every finished loadable that no user references, without waiting for its
+  // delay; the packages that their unloading releases go in the same call. One with a count
+  // above zero is never touched. Nothing unloads while a scene loads. Returns how many went.
+  static std::size_t UnloadUnusedAssets();
   // Unloads everything now, referenced or not (a restart of the system).
   static void UnloadAll();
   static std::size_t LoadingCount();

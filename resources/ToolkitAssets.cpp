@@ -12,15 +12,16 @@ namespace resources {
 FontAsset::FontAsset(std::string name, std::shared_ptr<widgetkit::DynamicFont> font)
     : engine::Object(std::move(name)), font_(std::move(font)) {}
 
+// The face is an engine object of its own and reports its bytes itself.
 std::size_t FontAsset::RuntimeMemoryBytes() const {
-  return sizeof(*this) + (font_ ? font_->atlas().rgba.capacity() : 0);
+  return sizeof(*this) + name().capacity();
 }
 
 AtlasAsset::AtlasAsset(std::string name, std::shared_ptr<widgets::UIAtlas> atlas)
     : engine::Object(std::move(name)), atlas_(std::move(atlas)) {}
 
 std::size_t AtlasAsset::RuntimeMemoryBytes() const {
-  return sizeof(*this) + (atlas_ ? atlas_->image().rgba.capacity() : 0);
+  return sizeof(*this) + name().capacity() + (atlas_ ? atlas_->image().rgba.capacity() : 0);
 }
 
 namespace {

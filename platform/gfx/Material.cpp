@@ -132,7 +132,10 @@ int Material::FindPass(std::string_view passName) const {
 }
 
 std::size_t Material::RuntimeMemoryBytes() const {
-  return engine::Object::RuntimeMemoryBytes() + props_.capacity() * sizeof(props_[0]);
+  std::size_t arrays = 0;
+  for (auto& [id, value] : props_) arrays += value.array.capacity() * sizeof(float);
+  return sizeof(*this) + name().capacity() + props_.capacity() * sizeof(props_[0]) + arrays +
+         keywords_.capacity() * sizeof(int);
 }
 
 // --- Assets ---

@@ -174,9 +174,10 @@ void Mesh::UploadMeshData(bool markNoLongerReadable) {
   }
   if (markNoLongerReadable && !dirty_) {
     readable_ = false;
-    positions_ = {}, normals_ = {}, colors_ = {}, uv0_ = {}, uv1_ = {};
-    tangents_ = {};
-    for (auto& sm : submeshes_) sm.indices = {};
+    // Swapped with empty vectors: assigning {} would clear them and keep their memory.
+    auto drop = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
+    drop(positions_), drop(normals_), drop(colors_), drop(uv0_), drop(uv1_), drop(tangents_);
+    for (auto& sm : submeshes_) drop(sm.indices);
   }
 }
 
@@ -201,8 +202,9 @@ std::size_t Mesh::RuntimeMemoryBytes() const {
   std::size_t cpu = positions_.capacity() * 12 + normals_.capacity() * 12 +
                     tangents_.capacity() * 16 + colors_.capacity() * 16 + uv0_.capacity() * 8 +
                     uv1_.capacity() * 8;
+  cpu += submeshes_.capacity() * sizeof(SubMesh);
   for (auto& sm : submeshes_) cpu += sm.indices.capacity() * 4;
-  return engine::Object::RuntimeMemoryBytes() + cpu + gpuBytes_;
+  return sizeof(*this) + name().capacity() + cpu + gpuBytes_;
 }
 
 // --- primitives ---

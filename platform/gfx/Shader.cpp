@@ -481,6 +481,16 @@ int Shader::compiledVariantCount() const {
   return variants_->compiled;
 }
 
+std::size_t Shader::RuntimeMemoryBytes() const {
+  std::size_t bytes = sizeof(*this) + name().capacity() + passes_.capacity() * sizeof(ShaderPass) +
+                      keywords_.capacity() * sizeof(int) +
+                      defaults_.capacity() * sizeof(PropertyDefault);
+  for (const ShaderPass& p : passes_)
+    bytes += p.name.capacity() + p.programPath.capacity() + p.source.capacity();
+  for (const PropertyDefault& d : defaults_) bytes += d.texture.capacity();
+  return bytes;
+}
+
 // --- globals ---
 using detail::Globals;
 

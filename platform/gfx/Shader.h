@@ -107,6 +107,9 @@ class Shader : public engine::Object {
   int compiledVariantCount() const;
 
   std::string_view TypeName() const override { return "Shader"; }
+  // The parsed passes (names and program sources) and declarations; the driver's compiled
+  // programs are not visible to us and are not counted.
+  std::size_t RuntimeMemoryBytes() const override;
 
   // --- Global shader values, read by every draw that no material value overrides. ---
   static int PropertyToID(std::string_view name) { return gfx::PropertyToID(name); }

@@ -52,7 +52,7 @@ void Texture::ApplySampler() {
 }
 
 std::size_t Texture::RuntimeMemoryBytes() const {
-  return engine::Object::RuntimeMemoryBytes() + gpuBytes_;
+  return sizeof(*this) + name().capacity() + gpuBytes_;
 }
 
 // --- Texture2D ---
@@ -144,8 +144,9 @@ void Texture2D::Apply(bool makeNoLongerReadable) {
   ApplySampler();
   if (makeNoLongerReadable) {
     readable_ = false;
-    bytes_ = {};
-    floats_ = {};
+    // Swapped with empty vectors: assigning {} would clear them and keep their memory.
+    std::vector<std::uint8_t>().swap(bytes_);
+    std::vector<float>().swap(floats_);
   }
 }
 
@@ -175,7 +176,8 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> png, std::string* error)
 }
 
 std::size_t Texture2D::RuntimeMemoryBytes() const {
-  return Texture::RuntimeMemoryBytes() + bytes_.capacity() + floats_.capacity() * 4;
+  return sizeof(*this) + name().capacity() + gpuBytes_ + bytes_.capacity() +
+         floats_.capacity() * 4;
 }
 
 namespace {

@@ -123,6 +123,16 @@ std::unique_ptr<Package> Package::Open(std::unique_ptr<Zip> zip, zip_source* sou
   return package;
 }
 
+std::size_t Package::heldBytes() const {
+  std::size_t bytes = sizeof(*this) + sizeof(Zip) + zip_->bytes.capacity() + origin_.capacity() +
+                      manifest_.assets.capacity() * sizeof(AssetEntry) +
+                      manifest_.dependencies.capacity() * sizeof(std::string);
+  for (const AssetEntry& a : manifest_.assets)
+    bytes += a.name.capacity() + a.file.capacity() + a.signature.capacity();
+  for (const std::string& d : manifest_.dependencies) bytes += d.capacity();
+  return bytes;
+}
+
 const AssetEntry* Package::mainAsset() const {
   return manifest_.assets.empty() ? nullptr : &manifest_.assets.front();
 }

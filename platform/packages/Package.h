@@ -35,6 +35,11 @@ class Package {
   // The first asset of the manifest; null for a package without assets.
   const AssetEntry* mainAsset() const;
 
+  // What the open package keeps in memory: the bytes it was opened from when they came from
+  // memory, its manifest and origin. The archive library's own directory is not visible to us
+  // and is not counted.
+  std::size_t heldBytes() const;
+
   // False with the error when the package has no such asset or its bytes cannot be read.
   bool ReadAsset(std::string_view name, std::vector<std::uint8_t>& bytes, std::string& error) const;
 

@@ -56,6 +56,13 @@ DynamicFont::~DynamicFont() {
   alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
 }
 
+std::size_t DynamicFont::RuntimeMemoryBytes() const {
+  // One node per glyph (key, value, link) and the bucket array.
+  constexpr std::size_t kGlyphNode = sizeof(std::uint64_t) + sizeof(GlyphInfo) + 2 * sizeof(void*);
+  return sizeof(*this) + name().capacity() + bytes_.capacity() + atlas_.rgba.capacity() +
+         glyphs_.size() * kGlyphNode + glyphs_.bucket_count() * sizeof(void*);
+}
+
 std::shared_ptr<DynamicFont> DynamicFont::FromBytes(std::vector<std::uint8_t> bytes,
                                                     const std::string& name, std::string* error) {
   if (!Library()) {
@@ -63,7 +70,7 @@ std::shared_ptr<DynamicFont> DynamicFont::FromBytes(std::vector<std::uint8_t> by
     return nullptr;
   }
   std::shared_ptr<DynamicFont> font(new DynamicFont());
-  font->name_ = name;
+  font->SetName(name);
   font->bytes_ = std::move(bytes);
   font->face_ = std::make_unique<Face>();
   FT_Error e = FT_New_Memory_Face(Library(), font->bytes_.data(),
@@ -135,7 +142,7 @@ void DynamicFont::MarkDirty(int x, int y, int w, int h) {
 
 gfx::Texture* DynamicFont::texture() {
   if (!texture_ && GpuBridge::DeviceRunning()) {
-    texture_ = GpuBridge::MakeTexture(atlas_, name_);
+    texture_ = GpuBridge::MakeTexture(atlas_, name());
     dirty_ = dirtyAll_ = false;
   }
   return texture_.get();

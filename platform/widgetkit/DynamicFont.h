@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/Object.h"
 #include "platform/gfx/Image.h"
 #include "platform/widgetkit/GlyphSource.h"
 
@@ -18,8 +19,9 @@ namespace widgetkit {
 
 // A TrueType/OpenType font (TTF or the first face of a TTC) rasterised by FreeType on demand
 // into one texture, glyph by glyph and size by size. When the texture is full it starts over
-// empty and bumps its version, so labels print again.
-class DynamicFont : public GlyphSource {
+// empty and bumps its version, so labels print again. An engine object, so the profilers see
+// each face with the bytes it holds (its texture is an object of its own).
+class DynamicFont : public GlyphSource, public engine::Object {
  public:
   static constexpr int kTextureSize = 1024;
   // The shell's CJK font and the file that carries it when no package provides it.
@@ -40,7 +42,6 @@ class DynamicFont : public GlyphSource {
   // Uploads the textures of fonts that got new glyphs (the panels call it once a frame).
   static void UploadChangedTextures();
 
-  const std::string& name() const { return name_; }
   bool GetGlyph(char32_t c, int size, GlyphInfo* out) override;
   FontMetrics Metrics(int size) override;
   gfx::Texture* texture() override;
@@ -51,6 +52,10 @@ class DynamicFont : public GlyphSource {
   const gfx::Image& atlas() const { return atlas_; }
   int glyphCount() const { return static_cast<int>(glyphs_.size()); }
 
+  std::string_view TypeName() const override { return "Font"; }
+  // The font file FreeType reads from, the CPU atlas and the glyph table.
+  std::size_t RuntimeMemoryBytes() const override;
+
  private:
   struct Face;
   DynamicFont();
@@ -59,7 +64,6 @@ class DynamicFont : public GlyphSource {
   void StartOver();
   void MarkDirty(int x, int y, int w, int h);
 
-  std::string name_;
   std::vector<std::uint8_t> bytes_;  // FreeType reads the face from here
   std::unique_ptr<Face> face_;
   int faceSize_ = 0;

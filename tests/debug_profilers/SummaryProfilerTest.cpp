@@ -1,0 +1,76 @@
+#include <chrono>
+
+#include "ProfilerProbes.h"
+#include "debug/DebugSummaryProfilerPanel.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/profiler/Profiler.h"
+
+namespace profilertest {
+namespace {
+
+using profiler::Profiler;
+using RJFramework::DebugSummaryProfilerPanel;
+
+class SummaryProfiler : public ProfilerTest {
+ protected:
+  void SetUp() override {
+    ProfilerTest::SetUp();
+    Profiler::SetEnableBinaryLog(false);
+    Profiler::SetEnabled(false);
+    Profiler::SetLogFile("");
+  }
+  void TearDown() override {
+    Profiler::SetEnableBinaryLog(false);
+    Profiler::SetEnabled(false);
+    Profiler::SetLogFile("");
+    ProfilerTest::TearDown();
+  }
+  static RJFramework::WallClock At(std::time_t t) {
+    return [t] { return std::chrono::system_clock::from_time_t(t); };
+  }
+};
+
+TEST_F(SummaryProfiler, EverySwitchOnNamesANewCaptureFileAndDisablingForgetsTheName) {
+  DebugSummaryProfilerPanel page;
+  page.wallClock = At(1704164645);  // 2024-01-02 03:04:05 UTC
+  page.EnableBinaryLog(true);
+  EXPECT_TRUE(Profiler::enableBinaryLog());
+  EXPECT_TRUE(Profiler::enabled()) << "capturing enables the profiler";
+  EXPECT_EQ(Profiler::logFile(), debugFolder() + "Profiler_20240102_030405.raw");
+
+  page.wallClock = At(1704164650);
+  page.EnableBinaryLog(true);  // a pass without a press: unchanged
+  EXPECT_EQ(Profiler::logFile(), debugFolder() + "Profiler_20240102_030405.raw");
+  page.EnableBinaryLog(false);
+  EXPECT_FALSE(Profiler::enableBinaryLog());
+  page.EnableBinaryLog(true);
+  EXPECT_EQ(Profiler::logFile(), debugFolder() + "Profiler_20240102_030410.raw");
+
+  page.OnDisable();
+  EXPECT_EQ(Profiler::logFile(), "");
+  EXPECT_TRUE(Profiler::enableBinaryLog()) << "the switch keeps its state";
+}
+
+TEST_F(SummaryProfiler, DeviceStatisticsInWholeKibibytesShowAsMegabytes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1024", "1.000 MB"}, {"1536", "1.500 MB"}, {"0", "0.000 MB"},
+      {"12.5", "12.5"},     {"abc", "abc"},       {"", ""},
+      {" 12", " 12"},       {"12kB", "12kB"},
+  };
+  for (auto [value, text] : cases)
+    EXPECT_EQ(DebugSummaryProfilerPanel::MemoryStatText(value), text) << '"' << value << '"';
+  EXPECT_EQ(DebugSummaryProfilerPanel::MBText(3 << 19), "1.500 MB");
+}
+
+TEST_F(SummaryProfiler, TheLauncherIsTheRootOfThatNameFoundAtCreation) {
+  engine::SceneObject* parent = engine::SceneObject::Create("Tools");
+  engine::SceneObject::Create("UWA_Launcher", parent);  // not a root: not the launcher
+  DebugSummaryProfilerPanel without;
+  EXPECT_FALSE(without.launcher());
+  engine::SceneObject* root = engine::SceneObject::Create("UWA_Launcher");
+  DebugSummaryProfilerPanel with;
+  EXPECT_EQ(with.launcher(), root);
+}
+
+}  // namespace
+}  // namespace profilertest
