@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "debug/DebugConsolePanel.h"
 #include "debug/DebugSettingPanel.h"
 #include "debug/DebugToolUtil.h"
 #include "platform/engine/BuildInfo.h"
@@ -129,6 +130,7 @@ void DebugTool::Init() {
 
 // The window's own pages, in toolbar order; one line a page.
 void DebugTool::InitPanels() {
+  m_Console = Add<DebugConsolePanel>("Console");
   Add<DebugSettingPanel>("Setting");
 }
 
@@ -228,7 +230,12 @@ void DebugTool::OnGui() {
 void DebugTool::DrawIcon(int) {
   gui::GUI::DragWindow(DRAG_RECT);
   gui::GUILayout::Space(5);
-  gui::GUI::SetColor(kWhite);
+  glm::vec4 tint = kWhite;
+  if (m_Console && m_Console->errorCount() > 0)
+    tint = kErrorTint;
+  else if (m_Console && m_Console->warningCount() > 0)
+    tint = kWarningTint;
+  gui::GUI::SetColor(tint);
   if (customDrawIconFunc) {
     customDrawIconFunc();
   } else if (gui::GUILayout::Button(GetIconText(), {gui::GUILayout::ExpandWidth(true),

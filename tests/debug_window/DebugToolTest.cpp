@@ -7,8 +7,10 @@
 #include "DebugToolTestSupport.h"
 #include "debug/CSDebug.h"
 #include "debug/CSDebug_Online.h"
+#include "debug/DebugConsolePanel.h"
 #include "debug/DebugTool.h"
 #include "platform/engine/BuildInfo.h"
+#include "platform/engine/EngineLog.h"
 #include "platform/engine/StoredSettings.h"
 
 namespace debugwindowtest {
@@ -96,7 +98,8 @@ TEST_F(DebugToolTest, PagesAddedBeforeTheFirstEnablingFollowTheWindowsOwnInCallO
   FrameLoop::RunFrame();
   auto toolbars = Items(TraceItem::Kind::Toolbar);
   ASSERT_FALSE(toolbars.empty());
-  EXPECT_EQ(toolbars.front().text, "<b>Setting</b>|<b>A</b>|<b>B</b>|<b>C</b>|<b>Close</b>");
+  EXPECT_EQ(toolbars.front().text,
+            "<b>Console</b>|<b>Setting</b>|<b>A</b>|<b>B</b>|<b>C</b>|<b>Close</b>");
   EXPECT_NE(tool->root()->GetPanel("B/Inner"), nullptr);
 }
 
@@ -204,6 +207,29 @@ TEST_F(DebugToolTest, TheSettingPageShowsEachSwitchAndAClickSavesIt) {
   EXPECT_EQ(tool->iconButtonHeight(), 60);
   Crash();
   EXPECT_EQ(StoredSettings::GetInt("DebugWindow.showLua"), 1) << "saved at once";
+}
+
+TEST_F(DebugToolTest, TheIconIsTintedByTheConsolesErrorsThenWarnings) {
+  std::vector<glm::vec4> tints;
+  Show()->customDrawIconFunc = [&] { tints.push_back(gui::GUI::color()); };
+  const glm::vec4 white{1, 1, 1, 1}, red{1, 0, 0, 1}, yellow{1, 235 / 255.f, 4 / 255.f, 1};
+  auto tintNow = [&] {
+    tints.clear();
+    FrameLoop::RunFrame();
+    EXPECT_FALSE(tints.empty()) << "the custom content draws in place of the button";
+    return tints.empty() ? glm::vec4(0) : tints.back();
+  };
+  EXPECT_EQ(tintNow(), white);
+  engine::EngineLog::Info("信息");
+  EXPECT_EQ(tintNow(), white);
+  engine::EngineLog::Warning("警告");
+  EXPECT_EQ(tintNow(), yellow);
+  engine::EngineLog::Exception("异常");
+  EXPECT_EQ(tintNow(), red) << "an error outranks the warnings";
+  tool->console()->Clear();
+  EXPECT_EQ(tintNow(), white);
+  EXPECT_EQ(gui::GUI::color(), white) << "the tint does not outlive the icon";
+  EXPECT_TRUE(Items(TraceItem::Kind::Button).empty());
 }
 
 TEST_F(DebugToolTest, OpenDebugToolGUIWithoutTheBridgeDoesNothing) {
