@@ -102,6 +102,7 @@ void DebugTool::OnCreate() {
 void DebugTool::OnEnable() {
   Init();
   m_Root->OnEnable();
+  RefreshInteractable();
 }
 
 void DebugTool::OnDisable() {
@@ -181,6 +182,7 @@ void DebugTool::AddPanel(std::string_view path, std::unique_ptr<GUIPanel> panel)
 }
 
 void DebugTool::ResetSize() {
+  if (!iconX) return;  // before the first enabling there is no stored position
   StoredValue::BeginUpdate();
   iconX->Set(DEFAULT_ICON_X);
   iconY->Set(DEFAULT_ICON_Y);

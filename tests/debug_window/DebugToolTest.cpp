@@ -50,7 +50,9 @@ class PageCalls : public DebugToolTest {
 };
 
 TEST_F(PageCalls, PagesEnterAndLeaveAcrossOpenCloseAndVisible) {
-  DebugTool::instance()->AddPanel("Rec", std::make_unique<RecordingPage>(&calls));
+  DebugTool* hidden = DebugTool::instance();
+  DebugTool::SetVisible(false);  // a debug build shows a new window at once
+  hidden->AddPanel("Rec", std::make_unique<RecordingPage>(&calls));
   Show();
   FrameLoop::RunFrame();
   EXPECT_EQ(TakeCalls(calls), Calls{"OnEnable"});
@@ -86,8 +88,15 @@ TEST_F(PageCalls, PagesEnterAndLeaveAcrossOpenCloseAndVisible) {
 }
 
 TEST_F(DebugToolTest, PagesAddedBeforeTheFirstEnablingFollowTheWindowsOwnInCallOrder) {
-  DebugTool* early = DebugTool::instance();
-  early->SetEnabled(false);  // as a release build makes it
+  // Made hidden, as a scene object's fields can ask; its creation step runs on activation.
+  auto* object = engine::SceneObject::Create("Window");
+  object->SetActive(false);
+  DebugTool* early = object->AddComponent<DebugTool>();
+  early->show = DebugTool::ShowType::Hide;
+  object->SetActive(true);
+  EXPECT_FALSE(early->enabled());
+  EXPECT_EQ(DebugTool::instance(), early);
+  early->ResetSize();  // nothing to move yet
   early->AddPanel("A", std::make_unique<GUIPanel>());
   early->AddPanel("B", std::make_unique<RJFramework::GUIPanelGroup>());
   early->AddPanel("B/Inner", std::make_unique<GUIPanel>());
