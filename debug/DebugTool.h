@@ -89,7 +89,6 @@ class DebugTool : public ComponentSingleton<DebugTool> {
   // The icon's caption, rebuilt into one reused buffer (the view lives until the next call).
   std::string_view GetIconText();
 
-  const FPSCounter& fpsCounter() const { return m_FPSConter; }
   // The console page (the icon's tint reads its counts); null until the first enabling.
   DebugConsolePanel* console() const { return m_Console; }
 
