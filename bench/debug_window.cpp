@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 
+#include "debug/DebugConsolePanel.h"
 #include "debug/DebugTool.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
@@ -27,6 +28,7 @@ using RJFramework::DebugTool;
 
 constexpr int kWidth = 1334, kHeight = 750;
 constexpr int kConsoleEntries = 100000;
+constexpr int kDistinctEntries = 20;  // what the collapsed list shows
 constexpr int kBaselineFrames = 60;
 
 // One player frame: the frame loop (render and GUI pass included) and the wait for the GPU.
@@ -103,6 +105,17 @@ void BM_WindowMinimized(benchmark::State& state) {
   RunWindow(state, [](DebugTool&) {});
 }
 BENCHMARK(BM_WindowMinimized)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The console open (its first page) on a long session's errors, collapsed (as it starts).
+void BM_ConsoleOpenOn100000CollapsedEntries(benchmark::State& state) {
+  RunWindow(state, [](DebugTool& tool) {
+    for (int i = 0; i < kConsoleEntries; ++i)
+      tool.console()->OnLog("连接失败 " + std::to_string(i % kDistinctEntries), "at Net.Pump()",
+                            engine::LogType::Error);
+    tool.SetMinimize(false);
+  });
+}
+BENCHMARK(BM_ConsoleOpenOn100000CollapsedEntries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

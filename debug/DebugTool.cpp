@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "debug/DebugConsolePanel.h"
 #include "debug/DebugSettingPanel.h"
 #include "debug/DebugToolUtil.h"
 #include "platform/engine/BuildInfo.h"
@@ -101,6 +102,7 @@ void DebugTool::OnCreate() {
 void DebugTool::OnEnable() {
   Init();
   m_Root->OnEnable();
+  RefreshInteractable();
 }
 
 void DebugTool::OnDisable() {
@@ -129,6 +131,7 @@ void DebugTool::Init() {
 
 // The window's own pages, in toolbar order; one line a page.
 void DebugTool::InitPanels() {
+  m_Console = Add<DebugConsolePanel>("Console");
   Add<DebugSettingPanel>("Setting");
 }
 
@@ -179,6 +182,7 @@ void DebugTool::AddPanel(std::string_view path, std::unique_ptr<GUIPanel> panel)
 }
 
 void DebugTool::ResetSize() {
+  if (!iconX) return;  // before the first enabling there is no stored position
   StoredValue::BeginUpdate();
   iconX->Set(DEFAULT_ICON_X);
   iconY->Set(DEFAULT_ICON_Y);
@@ -228,7 +232,12 @@ void DebugTool::OnGui() {
 void DebugTool::DrawIcon(int) {
   gui::GUI::DragWindow(DRAG_RECT);
   gui::GUILayout::Space(5);
-  gui::GUI::SetColor(kWhite);
+  glm::vec4 tint = kWhite;
+  if (m_Console && m_Console->errorCount() > 0)
+    tint = kErrorTint;
+  else if (m_Console && m_Console->warningCount() > 0)
+    tint = kWarningTint;
+  gui::GUI::SetColor(tint);
   if (customDrawIconFunc) {
     customDrawIconFunc();
   } else if (gui::GUILayout::Button(GetIconText(), {gui::GUILayout::ExpandWidth(true),

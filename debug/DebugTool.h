@@ -35,6 +35,8 @@ class UICamera;
 
 namespace RJFramework {
 
+class DebugConsolePanel;
+
 class DebugTool : public ComponentSingleton<DebugTool> {
  public:
   enum class ShowType : std::int32_t {
@@ -87,7 +89,8 @@ class DebugTool : public ComponentSingleton<DebugTool> {
   // The icon's caption, rebuilt into one reused buffer (the view lives until the next call).
   std::string_view GetIconText();
 
-  const FPSCounter& fpsCounter() const { return m_FPSConter; }
+  // The console page (the icon's tint reads its counts); null until the first enabling.
+  DebugConsolePanel* console() const { return m_Console; }
 
   void OnCreate() override;
   void OnEnable() override;
@@ -112,6 +115,7 @@ class DebugTool : public ComponentSingleton<DebugTool> {
   engine::ObjectRef<widgetkit::UICamera> m_EventSystem;
   FPSCounter m_FPSConter{1.0f};
   std::unique_ptr<GUIPanelRoot> m_Root;
+  DebugConsolePanel* m_Console = nullptr;  // owned by the page tree
   bool m_Inited = false;
   std::string builder;
   // Pages added before Init, in call order.

@@ -7,8 +7,10 @@
 #include "DebugToolTestSupport.h"
 #include "debug/CSDebug.h"
 #include "debug/CSDebug_Online.h"
+#include "debug/DebugConsolePanel.h"
 #include "debug/DebugTool.h"
 #include "platform/engine/BuildInfo.h"
+#include "platform/engine/EngineLog.h"
 #include "platform/engine/StoredSettings.h"
 
 namespace debugwindowtest {
@@ -48,7 +50,9 @@ class PageCalls : public DebugToolTest {
 };
 
 TEST_F(PageCalls, PagesEnterAndLeaveAcrossOpenCloseAndVisible) {
-  DebugTool::instance()->AddPanel("Rec", std::make_unique<RecordingPage>(&calls));
+  DebugTool* hidden = DebugTool::instance();
+  DebugTool::SetVisible(false);  // a debug build shows a new window at once
+  hidden->AddPanel("Rec", std::make_unique<RecordingPage>(&calls));
   Show();
   FrameLoop::RunFrame();
   EXPECT_EQ(TakeCalls(calls), Calls{"OnEnable"});
@@ -84,8 +88,15 @@ TEST_F(PageCalls, PagesEnterAndLeaveAcrossOpenCloseAndVisible) {
 }
 
 TEST_F(DebugToolTest, PagesAddedBeforeTheFirstEnablingFollowTheWindowsOwnInCallOrder) {
-  DebugTool* early = DebugTool::instance();
-  early->SetEnabled(false);  // as a release build makes it
+  // Made hidden, as a scene object's fields can ask; its creation step runs on activation.
+  auto* object = engine::SceneObject::Create("Window");
+  object->SetActive(false);
+  DebugTool* early = object->AddComponent<DebugTool>();
+  early->show = DebugTool::ShowType::Hide;
+  object->SetActive(true);
+  EXPECT_FALSE(early->enabled());
+  EXPECT_EQ(DebugTool::instance(), early);
+  early->ResetSize();  // nothing to move yet
   early->AddPanel("A", std::make_unique<GUIPanel>());
   early->AddPanel("B", std::make_unique<RJFramework::GUIPanelGroup>());
   early->AddPanel("B/Inner", std::make_unique<GUIPanel>());
@@ -96,7 +107,8 @@ TEST_F(DebugToolTest, PagesAddedBeforeTheFirstEnablingFollowTheWindowsOwnInCallO
   FrameLoop::RunFrame();
   auto toolbars = Items(TraceItem::Kind::Toolbar);
   ASSERT_FALSE(toolbars.empty());
-  EXPECT_EQ(toolbars.front().text, "<b>Setting</b>|<b>A</b>|<b>B</b>|<b>C</b>|<b>Close</b>");
+  EXPECT_EQ(toolbars.front().text,
+            "<b>Console</b>|<b>Setting</b>|<b>A</b>|<b>B</b>|<b>C</b>|<b>Close</b>");
   EXPECT_NE(tool->root()->GetPanel("B/Inner"), nullptr);
 }
 
@@ -204,6 +216,29 @@ TEST_F(DebugToolTest, TheSettingPageShowsEachSwitchAndAClickSavesIt) {
   EXPECT_EQ(tool->iconButtonHeight(), 60);
   Crash();
   EXPECT_EQ(StoredSettings::GetInt("DebugWindow.showLua"), 1) << "saved at once";
+}
+
+TEST_F(DebugToolTest, TheIconIsTintedByTheConsolesErrorsThenWarnings) {
+  std::vector<glm::vec4> tints;
+  Show()->customDrawIconFunc = [&] { tints.push_back(gui::GUI::color()); };
+  const glm::vec4 white{1, 1, 1, 1}, red{1, 0, 0, 1}, yellow{1, 235 / 255.f, 4 / 255.f, 1};
+  auto tintNow = [&] {
+    tints.clear();
+    FrameLoop::RunFrame();
+    EXPECT_FALSE(tints.empty()) << "the custom content draws in place of the button";
+    return tints.empty() ? glm::vec4(0) : tints.back();
+  };
+  EXPECT_EQ(tintNow(), white);
+  engine::EngineLog::Info("信息");
+  EXPECT_EQ(tintNow(), white);
+  engine::EngineLog::Warning("警告");
+  EXPECT_EQ(tintNow(), yellow);
+  engine::EngineLog::Exception("异常");
+  EXPECT_EQ(tintNow(), red) << "an error outranks the warnings";
+  tool->console()->Clear();
+  EXPECT_EQ(tintNow(), white);
+  EXPECT_EQ(gui::GUI::color(), white) << "the tint does not outlive the icon";
+  EXPECT_TRUE(Items(TraceItem::Kind::Button).empty());
 }
 
 TEST_F(DebugToolTest, OpenDebugToolGUIWithoutTheBridgeDoesNothing) {

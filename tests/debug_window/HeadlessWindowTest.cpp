@@ -32,34 +32,34 @@ class HeadlessWindow : public DebugToolTest {
     camera->SetBackgroundColor(gfx::Color(0, 0, 0, 1));
   }
 
-  // Pixels in the rectangle that differ from the window's own background there.
-  static int DrawnPixels(const gfx::Image& shot, engine::Rect r) {
-    auto at = [&](int x, int y) {
-      const unsigned char* p = &shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4];
-      return glm::ivec3(p[0], p[1], p[2]);
-    };
-    glm::ivec3 background = at(static_cast<int>(r.x), static_cast<int>(r.y));
+  // Pixels in the rectangle whose colour is the red of an error's caption.
+  static int RedPixels(const gfx::Image& shot, engine::Rect r) {
     int n = 0;
     for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
       for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-        glm::ivec3 d = glm::abs(at(x, y) - background);
-        if (x < shot.width && y < shot.height && d.r + d.g + d.b > 96) ++n;
+        if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
+        const unsigned char* p = &shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4];
+        if (p[0] > 150 && p[1] < 80 && p[2] < 80) ++n;
       }
     return n;
   }
 };
 
-TEST_F(HeadlessWindow, TheToolbarOpensAPageWhoseCaptionIsDrawn) {
+TEST_F(HeadlessWindow, TheToolbarOpensTheConsoleWhoseCaptionIsDrawn) {
   Show();
   engine::FrameLoop::RunFrames(2);
   Tap(Find(TraceItem::Kind::Button, tool->GetIconText()));
   ASSERT_TRUE(DebugTool::isOpen()) << "the icon button opened the window";
   TapToolbar("<b>Setting</b>");
+  engine::EngineLog::Error("控制台标题");
+  TapToolbar("<b>Console</b>");
   engine::FrameLoop::RunFrame();  // new glyphs draw from the frame after they first appear
-  TraceItem caption = Find(TraceItem::Kind::Label, "ShowFPS");
+  TraceItem caption = Find(TraceItem::Kind::Button, "<color=#FF0000>控制台标题</color>");
   ASSERT_GT(caption.rect.width, 0);
   gfx::Image shot = gfx::Device::ReadScreen();
-  EXPECT_GT(DrawnPixels(shot, caption.rect), 20) << "the caption's text is on the screen";
+  EXPECT_GT(RedPixels(shot, caption.rect), 20) << "the caption's text is on the screen";
+  TapToolbar("<b>Setting</b>");
+  EXPECT_EQ(RedPixels(gfx::Device::ReadScreen(), caption.rect), 0) << "the settings page is not red";
 }
 
 }  // namespace
