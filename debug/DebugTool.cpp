@@ -6,7 +6,34 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "debug/DebugAccelerationInputInfomationPanel.h"
+#include "debug/DebugAgreementPanel.h"
+#include "debug/DebugAssetsDownloadPanel.h"
+#include "debug/DebugCompassInputInfomationPanel.h"
 #include "debug/DebugConsolePanel.h"
+#include "debug/DebugEnvironmentInfomationPanel.h"
+#include "debug/DebugGraphicsInfomationPanel.h"
+#include "debug/DebugGyroscopeInputInfomationPanel.h"
+#include "debug/DebugHierarchyPanel.h"
+#include "debug/DebugLocationInputInfomationPanel.h"
+#include "debug/DebugMemoryProfilerPanel.h"
+#include "debug/DebugObjectProfilerPanel.h"
+#include "debug/DebugPathInfomationPanel.h"
+#include "debug/DebugQualityInfomationPanel.h"
+#include "debug/DebugSceneInfomationPanel.h"
+#include "debug/DebugScreenInfomationPanel.h"
+#include "debug/DebugSummaryInputInfomationPanel.h"
+#include "debug/DebugSummaryProfilerPanel.h"
+#include "debug/DebugSystemInfomationPanel.h"
+#include "debug/DebugTimeInfomationPanel.h"
+#include "debug/DebugTouchInputInfomationPanel.h"
+#include "platform/engine/AnimationClip.h"
+#include "platform/engine/AudioClip.h"
+#include "platform/gfx/Material.h"
+#include "platform/gfx/Mesh.h"
+#include "platform/gfx/Shader.h"
+#include "platform/gfx/Texture.h"
+#include "platform/widgetkit/DynamicFont.h"
 #include "debug/DebugSettingPanel.h"
 #include "debug/DebugToolUtil.h"
 #include "platform/engine/BuildInfo.h"
@@ -129,9 +156,51 @@ void DebugTool::Init() {
   if (OffScreen(iconRect()) || OffScreen(windowRect())) ResetSize();
 }
 
+template <class T>
+void DebugTool::AddMemoryPage(std::string_view segment) {
+  std::string path = "Profiler/Memory/";
+  path += segment.empty() ? DebugMemoryProfilerPanel<T>::typeName() : segment;
+  Add<DebugMemoryProfilerPanel<T>>(path);
+}
+
 // The window's own pages, in toolbar order; one line a page.
 void DebugTool::InitPanels() {
   m_Console = Add<DebugConsolePanel>("Console");
+  Add<Message::Agreement::DebugAgreementPanel>("MessageLog");
+  Add<DebugHierarchyPanel>("Hierarchy");
+  Add<GUIPanelGroup>("Assets");
+  Add<DebugAssetsDownloadPanel>("Assets/DownloadRes");
+  Add<GUIPanelGroup>("Profiler");
+  Add<DebugSummaryProfilerPanel>("Profiler/Summary");
+  Add<GUIPanelGroup>("Profiler/Memory");
+  AddMemoryPage<engine::Object>("All");
+  AddMemoryPage<gfx::Texture>();
+  AddMemoryPage<gfx::Mesh>();
+  AddMemoryPage<gfx::Material>();
+  AddMemoryPage<gfx::Shader>();
+  AddMemoryPage<engine::AnimationClip>();
+  AddMemoryPage<engine::AudioClip>();
+  AddMemoryPage<widgetkit::DynamicFont>("Font");
+  AddMemoryPage<engine::SceneObject>();
+  AddMemoryPage<engine::Component>();
+  Add<DebugObjectProfilerPanel>("Profiler/Object");
+  Add<GUIPanelGroup>("Infomation");
+  Add<DebugSystemInfomationPanel>("Infomation/System");
+  Add<DebugEnvironmentInfomationPanel>("Infomation/Environment");
+  Add<DebugScreenInfomationPanel>("Infomation/Screen");
+  Add<DebugGraphicsInfomationPanel>("Infomation/Graphics");
+  Add<DebugQualityInfomationPanel>("Infomation/Quality");
+  Add<GUIPanelGroup>("Infomation/Input");
+  Add<DebugSummaryInputInfomationPanel>("Infomation/Input/Summary");
+  Add<DebugTouchInputInfomationPanel>("Infomation/Input/Touch");
+  Add<DebugLocationInputInfomationPanel>("Infomation/Input/Location");
+  Add<DebugAccelerationInputInfomationPanel>("Infomation/Input/Acceleration");
+  Add<DebugGyroscopeInputInfomationPanel>("Infomation/Input/Gyroscope");
+  Add<DebugCompassInputInfomationPanel>("Infomation/Input/Compass");
+  Add<GUIPanelGroup>("Infomation/Other");
+  Add<DebugSceneInfomationPanel>("Infomation/Other/Scene");
+  Add<DebugPathInfomationPanel>("Infomation/Other/Path");
+  Add<DebugTimeInfomationPanel>("Infomation/Other/Time");
   Add<DebugSettingPanel>("Setting");
 }
 

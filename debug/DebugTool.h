@@ -106,6 +106,9 @@ class DebugTool : public ComponentSingleton<DebugTool> {
   T* Add(std::string_view path) {
     return static_cast<T*>(m_Root->AddPanel(path, std::make_unique<T>()));
   }
+  // "Profiler/Memory/<segment>", the segment being the type's short name unless given.
+  template <class T>
+  void AddMemoryPage(std::string_view segment = {});
   void DrawIcon(int id);
   void DrawWindow(int id);
   engine::Rect iconRect() const;

@@ -22,7 +22,9 @@ using gui::TraceItem;
 using RJFramework::CSDebug;
 using RJFramework::CSDebug_Online;
 using RJFramework::DebugTool;
+using RJFramework::DebugConsolePanel;
 using RJFramework::GUIPanel;
+using RJFramework::GUIPanelGroup;
 
 // Every call a page gets but OnGUI, in order.
 class RecordingPage : public GUIPanel {
@@ -108,8 +110,40 @@ TEST_F(DebugToolTest, PagesAddedBeforeTheFirstEnablingFollowTheWindowsOwnInCallO
   auto toolbars = Items(TraceItem::Kind::Toolbar);
   ASSERT_FALSE(toolbars.empty());
   EXPECT_EQ(toolbars.front().text,
-            "<b>Console</b>|<b>Setting</b>|<b>A</b>|<b>B</b>|<b>C</b>|<b>Close</b>");
+            "<b>Console</b>|<b>MessageLog</b>|<b>Hierarchy</b>|<b>Assets</b>|<b>Profiler</b>|"
+            "<b>Infomation</b>|<b>Setting</b>|<b>A</b>|<b>B</b>|<b>C</b>|<b>Close</b>");
   EXPECT_NE(tool->root()->GetPanel("B/Inner"), nullptr);
+}
+
+// The window's own tree: every registered path resolves to a page of its kind, in the
+// toolbar order of each group.
+TEST_F(DebugToolTest, TheWindowRegistersEveryPageUnderItsPath) {
+  Show();
+  GUIPanelGroup* root = tool->root();
+  ASSERT_NE(root, nullptr);
+  const struct {
+    const char* group;
+    std::vector<std::string> children;
+  } cases[] = {
+      {"", {"Console", "MessageLog", "Hierarchy", "Assets", "Profiler", "Infomation", "Setting"}},
+      {"Assets", {"DownloadRes"}},
+      {"Profiler", {"Summary", "Memory", "Object"}},
+      {"Profiler/Memory", {"All", "Texture", "Mesh", "Material", "Shader", "AnimationClip",
+                           "AudioClip", "Font", "SceneObject", "Component"}},
+      {"Infomation", {"System", "Environment", "Screen", "Graphics", "Quality", "Input", "Other"}},
+      {"Infomation/Input",
+       {"Summary", "Touch", "Location", "Acceleration", "Gyroscope", "Compass"}},
+      {"Infomation/Other", {"Scene", "Path", "Time"}},
+  };
+  for (const auto& c : cases) {
+    auto* group = root->GetPanel<GUIPanelGroup>(c.group);
+    ASSERT_NE(group, nullptr) << c.group;
+    std::vector<std::string> names;
+    for (const auto& p : group->panels()) names.push_back(p->panelName);
+    EXPECT_EQ(names, c.children) << c.group;
+  }
+  EXPECT_NE(root->GetPanel<DebugConsolePanel>("Console"), nullptr);
+  EXPECT_EQ(root->GetPanel<DebugConsolePanel>("MessageLog"), nullptr);
 }
 
 TEST_F(DebugToolTest, IconSizeAndScaleFollowTheScreenHeight) {
