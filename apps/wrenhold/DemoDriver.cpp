@@ -4,6 +4,8 @@
 
 #include "SampleScene.h"
 #include "debug/DebugTool.h"
+#include "platform/gfx/Material.h"
+#include "platform/gfx/Mesh.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/Input.h"
@@ -46,6 +48,33 @@ bool TracedCentre(gui::TraceItem::Kind kind, std::string_view prefix, glm::vec2&
       return true;
     }
   return false;
+}
+// The centre of the toolbar entry captioned `caption` (the first toolbar that has one).
+bool TracedTab(std::string_view caption, glm::vec2& centre) {
+  const std::string wanted = "<b>" + std::string(caption) + "</b>";
+  for (const gui::TraceItem& it : gui::Trace::items()) {
+    if (it.kind != gui::TraceItem::Kind::Toolbar) continue;
+    std::vector<std::string_view> entries;
+    std::string_view rest = it.text;
+    for (std::size_t bar; (bar = rest.find('|')) != std::string_view::npos; rest.remove_prefix(bar + 1))
+      entries.push_back(rest.substr(0, bar));
+    entries.push_back(rest);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i] == wanted) {
+        const float w = it.rect.width / static_cast<float>(entries.size());
+        centre = {it.rect.x + w * (static_cast<float>(i) + 0.5f), it.rect.y + it.rect.height / 2};
+        return true;
+      }
+  }
+  return false;
+}
+
+// Something for the second snapshot to differ by: a few meshes the game might have loaded.
+void MakeDemoMeshes() {
+  for (int i = 0; i < 3; ++i) {
+    gfx::Mesh* mesh = gfx::Assets::Adopt(gfx::primitives::Sphere(0.5f));
+    mesh->SetName("demo-sphere");
+  }
 }
 }  // namespace
 
@@ -95,6 +124,57 @@ void DemoDriver::Save(const char* file) {
     EngineLog::Info("demo: saved " + path);
   else
     EngineLog::Error("demo: " + error);
+}
+
+void DemoDriver::StartPageWalk() {
+  using K = PageStep::Kind;
+  pageSteps_ = {
+      {K::Tab, "MessageLog"},
+      {K::Button, "<color=#00FF00>Client"},  // the newest sent message's full text
+      {K::Save, "5-debug-message-log.png"},
+      {K::Tab, "Profiler"},
+      {K::Tab, "Object"},
+      {K::Button, "Take Sample"},
+      {K::Run, "", &MakeDemoMeshes},
+      {K::Button, "Take Sample"},
+      {K::Save, "6-debug-object-profiler.png"},
+      {K::Tab, "Hierarchy"},
+      {K::Save, "7-debug-hierarchy.png"},
+      {K::Tab, "Infomation"},
+      {K::Tab, "Graphics"},
+      {K::Save, "8-debug-graphics.png"},
+  };
+  pageStep_ = 0;
+  EngineLog::Info("demo: the debug window walks through its pages");
+  RJFramework::DebugTool::instance()->SetMinimize(false);
+}
+
+bool DemoDriver::WalkPages() {
+  if (Tapping() || !Settled(true)) return true;
+  if (pageStep_ >= pageSteps_.size()) return false;
+  const PageStep& step = pageSteps_[pageStep_++];
+  glm::vec2 at;
+  switch (step.kind) {
+    case PageStep::Kind::Tab:
+      if (TracedTab(step.text, at))
+        taps_.push_back(at);
+      else
+        EngineLog::Warning("demo: no debug page tab " + step.text);
+      break;
+    case PageStep::Kind::Button:
+      if (TracedCentre(gui::TraceItem::Kind::Button, step.text, at))
+        taps_.push_back(at);
+      else
+        EngineLog::Warning("demo: no debug button " + step.text);
+      break;
+    case PageStep::Kind::Run:
+      step.run();
+      break;
+    case PageStep::Kind::Save:
+      Save(step.text.c_str());
+      break;
+  }
+  return true;
 }
 
 void DemoDriver::AfterFrame() {
@@ -177,6 +257,18 @@ void DemoDriver::AfterFrame() {
       if (!handedOver_) break;
       if (++readyFrames_ < kGameFrames) break;
       Save("4-game.png");
+      if (debugWindow_ && RJFramework::DebugTool::hasInstance()) {
+        StartPageWalk();
+        step_ = Step::DebugPages;
+        break;
+      }
+      EngineLog::Info("demo: done");
+      step_ = Step::Done;
+      engine::Application::Quit();
+      break;
+    case Step::DebugPages:
+      if (WalkPages()) break;
+      RJFramework::DebugTool::instance()->SetMinimize(true);
       EngineLog::Info("demo: done");
       step_ = Step::Done;
       engine::Application::Quit();

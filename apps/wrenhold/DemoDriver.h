@@ -13,7 +13,9 @@ namespace player {
 //
 // With the debug window (debugWindow), at the chooser it also logs a few lines (Chinese text, a
 // warning, an error), opens the window on its console with every filter on, pictures it, closes
-// it and pictures the icon, tinted by the error.
+// it and pictures the icon, tinted by the error. After the hand-over it walks the window through
+// a few pages by taps on their toolbars (message log with the game's messages, object profiler
+// with two snapshots and their difference, hierarchy, graphics) and pictures each.
 class DemoDriver {
  public:
   DemoDriver(std::string screenshotDir, bool autoClick, bool debugWindow = false);
@@ -23,7 +25,17 @@ class DemoDriver {
   bool handedOver() const { return handedOver_; }
 
  private:
-  enum class Step { Chooser, DebugConsole, DebugIcon, SizeDialog, Progress, Game, Done };
+  enum class Step { Chooser, DebugConsole, DebugIcon, SizeDialog, Progress, Game, DebugPages,
+                    Done };
+  // One step of the walk through the window's pages; each waits for the taps before it and
+  // for the drawing to settle.
+  struct PageStep {
+    enum class Kind { Tab, Button, Run, Save } kind;
+    std::string text;  // tab caption, button caption prefix, or file name
+    void (*run)() = nullptr;
+  };
+  void StartPageWalk();
+  bool WalkPages();  // false once the walk is over
   void Save(const char* file);
   void ChooseFirstEntry();
   // Taps queued GUI controls, one a frame pair (down, then up); true while some are left.
@@ -41,6 +53,8 @@ class DemoDriver {
   int readyFrames_ = 0;
   bool handedOver_ = false;
   int logHandler_ = 0;
+  std::vector<PageStep> pageSteps_;
+  std::size_t pageStep_ = 0;
 };
 
 }  // namespace player

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "DemoDebugPages.h"
 #include "DemoNetwork.h"
 #include "core/Singleton.h"
 #include "net/NetInfo.h"
@@ -135,6 +136,7 @@ struct HotMain {
     BuildScene();
     BuildHud();
     StartDemoNetwork();
+    AddDemoDebugPages();
   }
   static void MonitorEvent(const net::NetInfo&) {}
   static void Update() {}
