@@ -190,6 +190,7 @@ Group& Top() {
     g.width = io.DisplaySize.x;
     g.height = io.DisplaySize.y;
     g.seed = ImHashData(&s.component, sizeof s.component, 0x5C4EE17u);
+    g.id = ImHashStr("content", 0, g.seed);
     g.endsImGuiWindow = true;
     PushGroup(g);
   }
@@ -259,16 +260,20 @@ float Spacing() {
   return kSpacing * S();
 }
 
-// Space that an expanding control gets along the group's main axis, from the last pass.
+// Space that an expanding control gets along the group's main axis, from the last pass; -1
+// before the group was measured.
 float Share(const Group& g) {
   const Measure* m = PreviousMeasure(g.id);
   const float avail = g.horizontal ? g.width : g.height;
-  if (!m || m->expanding == 0 || avail < 0) return 0;
+  if (!m || m->expanding == 0 || avail < 0) return -1;
   float free = avail - m->fixedMain - Spacing() * static_cast<float>(std::max(0, m->count - 1));
   return std::max(0.f, free / static_cast<float>(m->expanding));
 }
 
-Slot Allot(Group& g, ImVec2 natural, Options options, bool expandW, bool expandH) {
+// `group`: the control is a layout group, whose width in a vertical group is that group's own
+// (its last size would keep a row that once overflowed as wide for good).
+Slot Allot(Group& g, ImVec2 natural, Options options, bool expandW, bool expandH,
+           bool group = false) {
   OptionSet o = Read(options);
   Slot s;
   s.fixedW = o.w >= 0;
@@ -280,10 +285,15 @@ Slot Allot(Group& g, ImVec2 natural, Options options, bool expandW, bool expandH
   float w = s.fixedW ? o.w : natural.x;
   float h = s.fixedH ? o.h : natural.y;
   if (g.horizontal) {
-    if (expandW) w = std::max(w, Share(g));
+    // Expanding controls share what the fixed ones and spaces leave, narrower than their text
+    // if need be, so that the row fits.
+    if (expandW) {
+      const float share = Share(g);
+      if (share >= 0) w = share;
+    }
     if (expandH && g.height >= 0) h = std::max(h, g.height);
   } else {
-    if (expandW) w = std::max(w, g.width);
+    if (expandW) w = group ? g.width : std::max(w, g.width);
     if (expandH && g.height >= 0) h = std::max(h, Share(g));
   }
   w = ImClamp(w, o.minW, o.maxW);
@@ -342,7 +352,7 @@ void BeginLayoutGroup(bool horizontal, const GUIStyle* style, Options options) {
   // A group stretches along an axis when its contents did in the last pass.
   bool expandsHeight = prev && (horizontal ? prev->childExpandsCross : prev->childExpandsMain);
   const bool expandsWidth = true;  // groups take the width they are given, as the engine's do
-  Slot slot = Allot(parent, natural, options, expandsWidth, expandsHeight);
+  Slot slot = Allot(parent, natural, options, expandsWidth, expandsHeight, true);
   Group g;
   g.kind = horizontal ? Group::Kind::Horizontal : Group::Kind::Vertical;
   g.horizontal = horizontal;
@@ -533,6 +543,8 @@ void UnwindAll() {
   while (!s.groups.empty()) {
     Group g = s.groups.back();
     s.groups.pop_back();
+    // The screen is measured like a window, so that what expands shares the rest of it.
+    if (g.kind == Group::Kind::Screen) Remember(g);
     CloseImGuiOf(g);
   }
 }
@@ -936,11 +948,21 @@ glm::vec2 GUILayout::BeginScrollView(glm::vec2 scrollPosition, Options options) 
   Group& parent = Top();
   ImGuiID id = NextId();
   Measure& m = MeasureOf(id);
-  // A view fills what bounds it; only where nothing does it is as tall as its content.
-  ImVec2 natural(0, parent.height >= 0 ? 0 : (m.size.y > 0 ? m.size.y : 100 * S()));
-  Slot slot = Allot(parent, natural, options, true, true);
-  Commit(parent, slot);
   const float sc = S();
+  const float content = m.size.y > 0 ? m.size.y : 100 * sc;
+  // A view fills what bounds it; only where nothing does it is as tall as its content.
+  ImVec2 natural(0, parent.height >= 0 ? 0 : content);
+  Slot slot = Allot(parent, natural, options, true, true);
+  // Straight on the screen, outside any window or area, it is as tall as its content, at most
+  // the rest of the screen.
+  if (Stack(parent.root).kind == Group::Kind::Screen && !slot.fixedH && parent.height >= 0) {
+    float room = slot.r.GetHeight();
+    if (!parent.horizontal && Share(parent) < 0)  // not measured yet: down to its bottom
+      room = parent.pos.y + parent.height - slot.r.Min.y;
+    const OptionSet o = Read(options);
+    slot.r.Max.y = slot.r.Min.y + ImClamp(std::min(content, std::max(0.f, room)), o.minH, o.maxH);
+  }
+  Commit(parent, slot);
   if (scrollPosition.x != m.lastScrollX || scrollPosition.y != m.lastScrollY)
     ImGui::SetNextWindowScroll(ImVec2(scrollPosition.x * sc, scrollPosition.y * sc));
   ImGui::SetCursorScreenPos(slot.r.Min);

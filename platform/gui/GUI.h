@@ -16,8 +16,10 @@
 // window, area or scroll view content.
 //
 // Layout: controls and groups stretch to the width they are given; in a horizontal group the
-// stretching ones share what the fixed ones leave (as measured in the frame's Layout pass), and
-// scroll views fill the height that bounds them. Controls sit kSpacing (4) units apart.
+// stretching ones share what the fixed ones and spaces leave (as measured in the pass before),
+// narrower than their text if need be, so that the row fits. Scroll views fill the height that
+// bounds them; drawn straight on the screen (no window or area), an unsized one is as tall as
+// its content, at most the rest of the screen. Controls sit kSpacing (4) units apart.
 //
 // A style draws as the skin style of its `name` ("button" frames, "box" panels, "toggle" check
 // boxes, "label" plain text), so a copy of a skin style keeps its look.
