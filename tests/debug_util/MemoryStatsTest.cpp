@@ -247,8 +247,11 @@ void ExpectPssBetweenOurReadings(const char* what, const std::function<double()>
     if (std::llabs(after - before) <= kSlackKb) break;
   }
   ASSERT_GT(before, 0) << what;
-  EXPECT_GE(shown, std::min(before, after) - kSlackKb) << what;
-  EXPECT_LE(shown, std::max(before, after) + kSlackKb) << what;
+  // Under a loaded machine other processes map and unmap our libraries between two reads, so
+  // the bracket widens by a twentieth of the figure: still far narrower than Rss or a constant.
+  const long long slack = std::max(kSlackKb, before / 20);
+  EXPECT_GE(shown, std::min(before, after) - slack) << what;
+  EXPECT_LE(shown, std::max(before, after) + slack) << what;
 }
 
 // The stand-in's own answers: this process's real figures from Linux.
