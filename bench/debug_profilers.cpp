@@ -36,7 +36,8 @@ struct LiveObjects {
           engine::SceneObject::Create(name);
           break;
         case 1:
-          owned.push_back(std::make_unique<gfx::Texture2D>(1 + i % 7, 1, gfx::TextureFormat::RGBA32, name));
+          owned.push_back(
+              std::make_unique<gfx::Texture2D>(1 + i % 7, 1, gfx::TextureFormat::RGBA32, name));
           break;
         case 2:
           owned.push_back(std::make_unique<gfx::Mesh>(name));

@@ -30,24 +30,24 @@ class Icon : public engine::Component {
  public:
   Icon() { text_.reserve(128); }
   void OnGui() override {
-    gui::GUI::skin().label.fontSize = 18;
-    gui::GUI::SetMatrix(engine::Screen::height() / 720.0f);
-    rect_ = gui::GUI::Window(0, rect_, content_, "<b>DEBUG TOOL</b>");
+    gui::Gui::skin().label.fontSize = 18;
+    gui::Gui::SetScale(engine::Screen::height() / 720.0f);
+    rect_ = gui::Gui::Window(0, rect_, content_, "<b>DEBUG TOOL</b>");
   }
 
  private:
   void Draw() {
-    gui::GUI::DragWindow({0, 0, 3.4028235e38f, 25});
-    gui::GUILayout::Space(5);
+    gui::Gui::DragStrip({0, 0, 3.4028235e38f, 25});
+    gui::Layout::Space(5);
     text_.clear();
     char line[64];
     std::snprintf(line, sizeof line, "<b>FPS:%02d MIN:%02d</b>\n", 60, 58);
     text_ += line;
     std::snprintf(line, sizeof line, "<b>Mono:%.2fMB</b>", 12.5);
     text_ += line;
-    gui::GUI::SetColor({1, 235 / 255.f, 4 / 255.f, 1});
-    gui::GUILayout::Button(text_, {gui::GUILayout::Height(60)});
-    gui::GUI::SetColor({1, 1, 1, 1});
+    gui::Gui::SetTint({1, 235 / 255.f, 4 / 255.f, 1});
+    gui::Layout::Button(text_, {gui::Layout::Height(60)});
+    gui::Gui::SetTint({1, 1, 1, 1});
   }
   gui::Rect rect_{10, 10, 150, 95};
   std::string text_;

@@ -96,52 +96,51 @@ void DebugAgreementPanel::Save() {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   if (!out) throw std::runtime_error("cannot write the message log to " + path);
-  engine::Application::OpenURL(path);
+  engine::Application::OpenPath(path);
 }
 
 void DebugAgreementPanel::OnGUI() {
-  using gui::GUI;
-  using gui::GUILayout;
-  gui::GUISkin& skin = GUI::skin();
+  using gui::Gui;
+  using gui::Layout;
+  gui::Skin& skin = Gui::skin();
 
-  GUILayout::BeginHorizontal();
-  if (GUILayout::Button("Clear", {GUILayout::Height(30), GUILayout::Width(200)})) Clear();
-  if (GUILayout::Button("Save", {GUILayout::Height(30), GUILayout::Width(200)})) Save();
-  GUILayout::BeginHorizontal(skin.box, {GUILayout::Width(300)});
-  selectId = GUILayout::SelectionGrid(selectId, MsgName, 2, skin.toggle, {GUILayout::Width(300)});
-  GUILayout::EndHorizontal();
-  isStartLog = GUILayout::Toggle(isStartLog, "是否打印日志", skin.toggle);
+  Layout::BeginRow();
+  if (Layout::Button("Clear", {Layout::Height(30), Layout::Width(200)})) Clear();
+  if (Layout::Button("Save", {Layout::Height(30), Layout::Width(200)})) Save();
+  Layout::BeginRow(skin.box, {Layout::Width(300)});
+  selectId = Layout::Grid(selectId, MsgName, 2, skin.toggle, {Layout::Width(300)});
+  Layout::EndRow();
+  isStartLog = Layout::Toggle(isStartLog, "是否打印日志", skin.toggle);
   if (isStartLog != isLastStartLog) isLastStartLog = isStartLog;
-  GUILayout::EndHorizontal();
+  Layout::EndRow();
 
-  m_LogScrollPosition = GUILayout::BeginScrollView(m_LogScrollPosition);
-  GUILayout::BeginVertical(skin.box);
+  m_LogScrollPosition = Layout::BeginScroll(m_LogScrollPosition);
+  Layout::BeginColumn(skin.box);
   const NodeList& list = selectId == 0 ? m_NodesNormal : m_NodesFrequently;
   const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
     const auto& node = list[i];
     const bool selected = node == m_SelectNode;
     if (selected) {
-      GUI::SetBackgroundColor({0.5f, 0.5f, 0.5f, 1.0f});
+      Gui::SetBackgroundTint({0.5f, 0.5f, 0.5f, 1.0f});
       skin.label.normal.background = gfx::Texture2D::whiteTexture();
     }
-    const gui::Rect rect = gui::GUILayoutUtility::GetRect(node->message, skin.label);
-    const bool clicked = GUI::Button(rect, node->message, &skin.label);
+    const gui::Rect rect = gui::Layout::ReserveRect(node->message, skin.label);
+    const bool clicked = Gui::Button(rect, node->message, &skin.label);
     if (clicked) m_SelectNode = node;
     if (clicked || selected) {
-      GUI::SetBackgroundColor({1, 1, 1, 1});
+      Gui::SetBackgroundTint({1, 1, 1, 1});
       skin.label.normal.background = nullptr;
     }
   }
-  GUILayout::EndVertical();
-  GUILayout::EndScrollView();
+  Layout::EndColumn();
+  Layout::EndScroll();
 
-  m_StackScrollPosition =
-      GUILayout::BeginScrollView(m_StackScrollPosition, {GUILayout::Height(200)});
-  GUILayout::BeginVertical(skin.box);
-  if (m_SelectNode) GUILayout::Label(m_SelectNode->content);
-  GUILayout::EndVertical();
-  GUILayout::EndScrollView();
+  m_StackScrollPosition = Layout::BeginScroll(m_StackScrollPosition, {Layout::Height(200)});
+  Layout::BeginColumn(skin.box);
+  if (m_SelectNode) Layout::Label(m_SelectNode->content);
+  Layout::EndColumn();
+  Layout::EndScroll();
 }
 
 }  // namespace Message::Agreement

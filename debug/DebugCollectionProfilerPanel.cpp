@@ -59,24 +59,24 @@ std::vector<DebugCollectionProfilerPanel::Row> DebugCollectionProfilerPanel::Col
 }
 
 void DebugCollectionProfilerPanel::DrawContent() {
-  using gui::GUILayout;
-  GUILayout::BeginHorizontal();
-  GUILayout::Label("Object");
-  m_ObjectName = GUILayout::TextField(m_ObjectName);
-  GUILayout::EndHorizontal();
+  using gui::Layout;
+  Layout::BeginRow();
+  Layout::Label("Object");
+  m_ObjectName = Layout::TextField(m_ObjectName);
+  Layout::EndRow();
   if (m_ObjectName.empty() || !ResolveText(m_ObjectName).type) return;
-  GUILayout::BeginVertical(gui::GUI::skin().box);
-  GUILayout::BeginHorizontal();
-  GUILayout::Label("<b>Name</b>");
-  GUILayout::Label("<b>Count</b>", {GUILayout::Width(80)});
-  GUILayout::EndHorizontal();
+  Layout::BeginColumn(gui::Gui::skin().box);
+  Layout::BeginRow();
+  Layout::Label("<b>Name</b>");
+  Layout::Label("<b>Count</b>", {Layout::Width(80)});
+  Layout::EndRow();
   for (const Row& row : CollectionRows(m_ObjectName)) {
-    GUILayout::BeginHorizontal();
-    GUILayout::Label(row.name);
-    GUILayout::Label(std::to_string(row.count), {GUILayout::Width(80)});
-    GUILayout::EndHorizontal();
+    Layout::BeginRow();
+    Layout::Label(row.name);
+    Layout::Label(std::to_string(row.count), {Layout::Width(80)});
+    Layout::EndRow();
   }
-  GUILayout::EndVertical();
+  Layout::EndColumn();
 }
 
 }  // namespace RJFramework

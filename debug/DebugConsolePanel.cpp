@@ -15,7 +15,7 @@ namespace RJFramework {
 namespace {
 
 using engine::LogType;
-using gui::GUILayout;
+using gui::Layout;
 
 constexpr glm::vec4 kSelectedBackground{0.5f, 0.5f, 0.5f, 1};
 constexpr glm::vec4 kWhite{1, 1, 1, 1};
@@ -143,7 +143,7 @@ void DebugConsolePanel::Save() {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   if (!out) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-  engine::Application::OpenURL(path);
+  engine::Application::OpenPath(path);
 }
 
 bool DebugConsolePanel::IsShown(LogType type) const {
@@ -183,16 +183,16 @@ void DebugConsolePanel::OnGUI() {
 }
 
 void DebugConsolePanel::DrawToolbar() {
-  const gui::GUIStyle& button = gui::GUI::skin().button;
-  const auto height = GUILayout::Height(TOOLBAR_HEIGHT);
-  GUILayout::BeginHorizontal();
-  if (GUILayout::Button("Clear All", {height})) Clear();
-  if (GUILayout::Button("Save", {height})) Save();
-  const bool collapse = GUILayout::Toggle(m_Collapse, "Collapse", button, {height});
-  const bool info = GUILayout::Toggle(m_InfoFilter, m_InfoCaption, button, {height});
-  const bool warning = GUILayout::Toggle(m_WarningFilter, m_WarningCaption, button, {height});
-  const bool error = GUILayout::Toggle(m_ErrorFilter, m_ErrorCaption, button, {height});
-  GUILayout::EndHorizontal();
+  const gui::Style& button = gui::Gui::skin().button;
+  const auto height = Layout::Height(TOOLBAR_HEIGHT);
+  Layout::BeginRow();
+  if (Layout::Button("Clear All", {height})) Clear();
+  if (Layout::Button("Save", {height})) Save();
+  const bool collapse = Layout::Toggle(m_Collapse, "Collapse", button, {height});
+  const bool info = Layout::Toggle(m_InfoFilter, m_InfoCaption, button, {height});
+  const bool warning = Layout::Toggle(m_WarningFilter, m_WarningCaption, button, {height});
+  const bool error = Layout::Toggle(m_ErrorFilter, m_ErrorCaption, button, {height});
+  Layout::EndRow();
   if (collapse != m_Collapse || info != m_InfoFilter || warning != m_WarningFilter ||
       error != m_ErrorFilter) {
     m_Collapse = collapse;
@@ -205,33 +205,33 @@ void DebugConsolePanel::DrawToolbar() {
 
 void DebugConsolePanel::DrawList() {
   if (!m_RowsValid) RebuildRows();
-  gui::GUIStyle& label = gui::GUI::skin().label;
-  m_LogScrollPosition = GUILayout::BeginScrollView(m_LogScrollPosition);
-  GUILayout::BeginVertical(gui::GUI::skin().box);
+  gui::Style& label = gui::Gui::skin().label;
+  m_LogScrollPosition = Layout::BeginScroll(m_LogScrollPosition);
+  Layout::BeginColumn(gui::Gui::skin().box);
   // One line a row, so that the rows out of view need not be laid out.
   const float rowHeight = label.CalcSize("|").y;
   auto clip = gui::ListClipper::Begin(static_cast<int>(m_Rows.size()), rowHeight);
   for (int i = clip.first; i < clip.last; ++i) DrawRow(m_Rows[i]);
   gui::ListClipper::End(clip);
-  GUILayout::EndVertical();
-  GUILayout::EndScrollView();
+  Layout::EndColumn();
+  Layout::EndScroll();
 }
 
 void DebugConsolePanel::DrawRow(int index) {
-  gui::GUIStyle& label = gui::GUI::skin().label;
+  gui::Style& label = gui::Gui::skin().label;
   const Node& node = m_Nodes[index];
   const bool selected = index == m_SelectNode;
   if (selected) {
-    gui::GUI::SetBackgroundColor(kSelectedBackground);
+    gui::Gui::SetBackgroundTint(kSelectedBackground);
     label.normal.background = gfx::Texture2D::whiteTexture();
   }
   m_RowText.clear();
   AppendLogString(m_RowText, node.type, FirstLine(node.message));
-  const gui::Rect rect = gui::GUILayoutUtility::GetRect(m_RowText, label);
-  const bool clicked = gui::GUI::Button(rect, m_RowText, &label);
+  const gui::Rect rect = gui::Layout::ReserveRect(m_RowText, label);
+  const bool clicked = gui::Gui::Button(rect, m_RowText, &label);
   if (clicked) m_SelectNode = index;
   if (clicked || selected) {
-    gui::GUI::SetBackgroundColor(kWhite);
+    gui::Gui::SetBackgroundTint(kWhite);
     label.normal.background = nullptr;
   }
 
@@ -239,15 +239,15 @@ void DebugConsolePanel::DrawRow(int index) {
   if (count < 2) return;
   char digits[16];
   const std::string_view text(digits, std::to_chars(digits, digits + sizeof digits, count).ptr);
-  const gui::GUIStyle& box = gui::GUI::skin().box;
+  const gui::Style& box = gui::Gui::skin().box;
   const float width = box.CalcSize(text).x;
-  gui::GUI::Label({rect.x + rect.width - width, rect.y, width, rect.height}, text, &box);
+  gui::Gui::Label({rect.x + rect.width - width, rect.y, width, rect.height}, text, &box);
 }
 
 void DebugConsolePanel::DrawDetail() {
   m_StackScrollPosition =
-      GUILayout::BeginScrollView(m_StackScrollPosition, {GUILayout::Height(DETAIL_HEIGHT)});
-  GUILayout::BeginVertical(gui::GUI::skin().box);
+      Layout::BeginScroll(m_StackScrollPosition, {Layout::Height(DETAIL_HEIGHT)});
+  Layout::BeginColumn(gui::Gui::skin().box);
   if (m_SelectNode >= 0) {
     const Node& node = m_Nodes[m_SelectNode];
     if (m_SelectCaptionOf != m_SelectNode) {
@@ -255,33 +255,33 @@ void DebugConsolePanel::DrawDetail() {
       AppendLogString(m_SelectCaption, node.type, node.message);
       m_SelectCaptionOf = m_SelectNode;
     }
-    GUILayout::BeginHorizontal();
-    GUILayout::Label(m_SelectCaption);
-    if (GUILayout::Button("COPY", {GUILayout::Width(COPY_WIDTH), GUILayout::Height(COPY_HEIGHT)}))
-      gui::GUIUtility::SetSystemCopyBuffer(node.message + "\n\n" + node.stackTrace);
-    GUILayout::EndHorizontal();
-    GUILayout::Label(node.stackTrace);
+    Layout::BeginRow();
+    Layout::Label(m_SelectCaption);
+    if (Layout::Button("COPY", {Layout::Width(COPY_WIDTH), Layout::Height(COPY_HEIGHT)}))
+      gui::Clipboard::Set(node.message + "\n\n" + node.stackTrace);
+    Layout::EndRow();
+    Layout::Label(node.stackTrace);
   }
-  GUILayout::EndVertical();
-  GUILayout::EndScrollView();
+  Layout::EndColumn();
+  Layout::EndScroll();
 }
 
 void DebugConsolePanel::DrawCommand() {
-  GUILayout::BeginHorizontal();
-  gui::GUI::SetNextControlName(INPUT_NAME);
-  m_Input = GUILayout::TextArea(m_Input);
-  if (GUILayout::Button("Enter", {GUILayout::Width(ENTER_WIDTH)})) Enter();
-  GUILayout::EndHorizontal();
+  Layout::BeginRow();
+  gui::Gui::NameNextControl(INPUT_NAME);
+  m_Input = Layout::TextArea(m_Input);
+  if (Layout::Button("Enter", {Layout::Width(ENTER_WIDTH)})) Enter();
+  Layout::EndRow();
 }
 
 void DebugConsolePanel::HandleReturnKey() {
   const gui::Event& event = gui::Event::current();
   if (event.type() != gui::EventType::KeyUp || event.keyCode() != gui::KeyCode::Return) return;
-  if (gui::GUI::GetNameOfFocusedControl() == INPUT_NAME) {
+  if (gui::Gui::focusedControl() == INPUT_NAME) {
     Enter();
-    gui::GUI::FocusControl("");
+    gui::Gui::Focus("");
   } else {
-    gui::GUI::FocusControl(INPUT_NAME);
+    gui::Gui::Focus(INPUT_NAME);
   }
 }
 

@@ -16,7 +16,7 @@ constexpr glm::vec4 kWhite{1, 1, 1, 1};
 
 }  // namespace
 
-using gui::GUILayout;
+using gui::Layout;
 
 DebugHierarchyPanel::DebugHierarchyPanel() {
   // The scene that holds kept objects is learnt from one: made, kept, asked, destroyed.
@@ -40,31 +40,31 @@ void DebugHierarchyPanel::DrawContent() {
 }
 
 void DebugHierarchyPanel::DrawScene(const device::Scene& scene) {
-  GUILayout::Label("<b>Scene " + scene.name() + "</b>");
-  GUILayout::BeginVertical(gui::GUI::skin().box);
+  Layout::Label("<b>Scene " + scene.name() + "</b>");
+  Layout::BeginColumn(gui::Gui::skin().box);
   for (engine::SceneObject* root : scene.GetRootGameObjects()) DrawItem(root, 0);
-  GUILayout::EndVertical();
+  Layout::EndColumn();
 }
 
 void DebugHierarchyPanel::DrawItem(engine::SceneObject* go, int depth) {
   const bool expended = IsExpended(go);
-  GUILayout::BeginHorizontal();
-  GUILayout::Space(depth * INDENT_WIDTH);
+  Layout::BeginRow();
+  Layout::Space(depth * INDENT_WIDTH);
   if (go->transform().childCount() > 0) {
-    if (GUILayout::Button(expended ? "-" : "+", {GUILayout::Width(EXPAND_BUTTON_WIDTH)}))
+    if (Layout::Button(expended ? "-" : "+", {Layout::Width(EXPAND_BUTTON_WIDTH)}))
       ToggleExpended(go);
   } else {
     // An empty cell of the button's size, then as much blank again.
-    gui::Rect cell = gui::GUILayoutUtility::GetRect("+", gui::GUI::skin().button,
-                                                    {GUILayout::Width(EXPAND_BUTTON_WIDTH)});
-    GUILayout::Space(cell.width);
+    gui::Rect cell = gui::Layout::ReserveRect("+", gui::Gui::skin().button,
+                                              {Layout::Width(EXPAND_BUTTON_WIDTH)});
+    Layout::Space(cell.width);
   }
-  gui::GUI::SetColor(go->activeInHierarchy() ? kWhite : kInactiveTint);
-  GUILayout::Label(go->name(), {GUILayout::ExpandWidth(true)});
-  gui::GUI::SetColor(kWhite);
-  if (GUILayout::Button(go->activeSelf() ? "√" : "×", {GUILayout::Width(ACTIVE_BUTTON_WIDTH)}))
+  gui::Gui::SetTint(go->activeInHierarchy() ? kWhite : kInactiveTint);
+  Layout::Label(go->name(), {Layout::ExpandWidth(true)});
+  gui::Gui::SetTint(kWhite);
+  if (Layout::Button(go->activeSelf() ? "√" : "×", {Layout::Width(ACTIVE_BUTTON_WIDTH)}))
     SwitchActive(go);
-  GUILayout::EndHorizontal();
+  Layout::EndRow();
   if (!expended) return;
   std::vector<engine::SceneObject*> children;
   for (engine::Transform* child : go->transform().children())

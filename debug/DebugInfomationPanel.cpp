@@ -46,25 +46,23 @@ std::string DebugInfomationPanel::Text(glm::vec3 v) {
 }
 
 void DebugInfomationPanel::BeginPage(std::string_view title) {
-  gui::GUILayout::Label(title);
+  gui::Layout::Label(title);
   BeginBox();
 }
 
 void DebugInfomationPanel::BeginBox() {
-  gui::GUILayout::BeginVertical(gui::GUI::skin().box);
+  gui::Layout::BeginColumn(gui::Gui::skin().box);
 }
 
 void DebugInfomationPanel::EndBox() {
-  gui::GUILayout::EndVertical();
+  gui::Layout::EndColumn();
 }
 
 void DebugInfomationPanel::SwitchButtons(const std::function<void(bool)>& set) {
-  gui::GUILayout::BeginHorizontal();
-  const bool enable =
-      gui::GUILayout::Button("Enable", {gui::GUILayout::Height(SWITCH_BUTTON_HEIGHT)});
-  const bool disable =
-      gui::GUILayout::Button("Disable", {gui::GUILayout::Height(SWITCH_BUTTON_HEIGHT)});
-  gui::GUILayout::EndHorizontal();
+  gui::Layout::BeginRow();
+  const bool enable = gui::Layout::Button("Enable", {gui::Layout::Height(SWITCH_BUTTON_HEIGHT)});
+  const bool disable = gui::Layout::Button("Disable", {gui::Layout::Height(SWITCH_BUTTON_HEIGHT)});
+  gui::Layout::EndRow();
   if (enable) set(true);
   if (disable) set(false);
 }

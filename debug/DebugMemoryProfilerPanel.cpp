@@ -43,7 +43,7 @@ void DebugMemoryProfilerPanelBase::TakeSample() {
   m_Samples.clear();
   for (engine::Object* obj : engine::Objects::All()) {
     if (!m_Accepts(*obj)) continue;
-    const std::int64_t size = profiler::Profiler::GetRuntimeMemorySizeLong(obj);
+    const std::int64_t size = profiler::Profiler::ObjectBytes(obj);
     m_SampleSize += size;
     m_Samples.emplace_back(obj->name(), TypeNameOf(*obj).shortName, size);
   }
@@ -62,14 +62,14 @@ void DebugMemoryProfilerPanelBase::TakeSample() {
 }
 
 void DebugMemoryProfilerPanelBase::DrawContent() {
-  using gui::GUILayout;
+  using gui::Layout;
   const std::string& t = m_TypeName;
-  GUILayout::Label("<b>" + t + " Runtime Memory Information</b>");
-  GUILayout::BeginVertical(gui::GUI::skin().box);
-  if (GUILayout::Button("Take Sample for " + t, {GUILayout::Height(30)})) TakeSample();
+  Layout::Label("<b>" + t + " Runtime Memory Information</b>");
+  Layout::BeginColumn(gui::Gui::skin().box);
+  if (Layout::Button("Take Sample for " + t, {Layout::Height(30)})) TakeSample();
   if (!hasSample()) {
-    GUILayout::Label("<b>Please take sample for " + t + " first.</b>");
-    GUILayout::EndVertical();
+    Layout::Label("<b>Please take sample for " + t + " first.</b>");
+    Layout::EndColumn();
     return;
   }
   std::string summary = "<b>" + std::to_string(m_Samples.size()) + " " + t + "s (" +
@@ -78,25 +78,24 @@ void DebugMemoryProfilerPanelBase::DrawContent() {
   if (m_DuplicateSimpleCount > 0)
     summary += ", while " + std::to_string(m_DuplicateSimpleCount) + " " + t + "s (" +
                GetSizeString(m_DuplicateSampleSize) + ") might be duplicated";
-  GUILayout::Label(summary + ".</b>");
+  Layout::Label(summary + ".</b>");
   if (!m_Samples.empty()) {
-    GUILayout::BeginHorizontal();
-    GUILayout::Label("<b>" + t + " Name</b>");
-    GUILayout::Label("<b>Type</b>", {GUILayout::Width(240)});
-    GUILayout::Label("<b>Size</b>", {GUILayout::Width(80)});
-    GUILayout::EndHorizontal();
+    Layout::BeginRow();
+    Layout::Label("<b>" + t + " Name</b>");
+    Layout::Label("<b>Type</b>", {Layout::Width(240)});
+    Layout::Label("<b>Size</b>", {Layout::Width(80)});
+    Layout::EndRow();
   }
   const std::size_t shown = std::min<std::size_t>(m_Samples.size(), ShowSampleCount);
   for (std::size_t i = 0; i < shown; ++i) {
     const Sample& row = m_Samples[i];
-    GUILayout::BeginHorizontal();
-    GUILayout::Label(Highlighted(row.Name(), row.Highlight()));
-    GUILayout::Label(Highlighted(row.Type(), row.Highlight()), {GUILayout::Width(240)});
-    GUILayout::Label(Highlighted(GetSizeString(row.Size()), row.Highlight()),
-                     {GUILayout::Width(80)});
-    GUILayout::EndHorizontal();
+    Layout::BeginRow();
+    Layout::Label(Highlighted(row.Name(), row.Highlight()));
+    Layout::Label(Highlighted(row.Type(), row.Highlight()), {Layout::Width(240)});
+    Layout::Label(Highlighted(GetSizeString(row.Size()), row.Highlight()), {Layout::Width(80)});
+    Layout::EndRow();
   }
-  GUILayout::EndVertical();
+  Layout::EndColumn();
 }
 
 }  // namespace RJFramework

@@ -114,9 +114,11 @@ class RowIndex {
 }  // namespace
 
 const std::array<DebugObjectProfilerPanel::ShowType, 9> DebugObjectProfilerPanel::SHOW_TYPES = {
-    Show<engine::AnimationClip>(), Show<resources::ResourcePackage>(), Show<engine::AudioClip>(),
-    Show<widgetkit::DynamicFont>(), Show<engine::SceneObject>(),      Show<gfx::Shader>(),
-    Show<gfx::Material>(),          Show<gfx::Mesh>(),                Show<gfx::Texture>(),
+    Show<engine::AnimationClip>(), Show<resources::ResourcePackage>(),
+    Show<engine::AudioClip>(),     Show<widgetkit::DynamicFont>(),
+    Show<engine::SceneObject>(),   Show<gfx::Shader>(),
+    Show<gfx::Material>(),         Show<gfx::Mesh>(),
+    Show<gfx::Texture>(),
 };
 
 int DebugObjectProfilerPanel::Sample::CompareTo(const Sample& other) const {
@@ -188,7 +190,7 @@ void DebugObjectProfilerPanel::TakeSample() {
   std::unordered_map<std::type_index, TypeRows> index;
   for (engine::Object* obj : engine::Objects::All()) {
     if (!IsObjectShow(obj)) continue;
-    const std::int64_t size = profiler::Profiler::GetRuntimeMemorySizeLong(obj);
+    const std::int64_t size = profiler::Profiler::ObjectBytes(obj);
     std::string desc = GetObjectDesc(obj);
     sample->count += 1;
     sample->size += size;
@@ -216,8 +218,8 @@ void DebugObjectProfilerPanel::TakeSample() {
   if (m_TimeSamples.size() == 1)
     m_CompareTimeSamples.push_back(sample);
   else
-    m_CompareTimeSamples.push_back(CompareTimeSample(*m_TimeSamples[m_TimeSamples.size() - 2],
-                                                     *sample));
+    m_CompareTimeSamples.push_back(
+        CompareTimeSample(*m_TimeSamples[m_TimeSamples.size() - 2], *sample));
 }
 
 std::shared_ptr<DebugObjectProfilerPanel::TimeSample> DebugObjectProfilerPanel::CompareTimeSample(
@@ -308,7 +310,7 @@ std::string DebugObjectProfilerPanel::SaveTimeSample(const TimeSample& timeSampl
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   if (!out) throw std::runtime_error("cannot write " + path);
-  engine::Application::OpenURL(path);
+  engine::Application::OpenPath(path);
   return path;
 }
 
@@ -320,55 +322,55 @@ const DebugObjectProfilerPanel::TimeSample* DebugObjectProfilerPanel::shownTimeS
 }
 
 void DebugObjectProfilerPanel::OnGUI() {
-  using gui::GUILayout;
-  GUILayout::BeginHorizontal();
+  using gui::Layout;
+  Layout::BeginRow();
   DrawSampleList();
   if (const TimeSample* shown = shownTimeSample()) {
-    GUILayout::BeginVertical();
-    m_ContentPosition = GUILayout::BeginScrollView(m_ContentPosition);
+    Layout::BeginColumn();
+    m_ContentPosition = Layout::BeginScroll(m_ContentPosition);
     DrawContent(*shown);
-    GUILayout::EndScrollView();
-    GUILayout::EndVertical();
+    Layout::EndScroll();
+    Layout::EndColumn();
   }
-  GUILayout::EndHorizontal();
+  Layout::EndRow();
 }
 
 void DebugObjectProfilerPanel::DrawSampleList() {
-  using gui::GUI;
-  using gui::GUILayout;
-  GUILayout::BeginVertical({GUILayout::Width(250)});
-  if (GUILayout::Button("Take Sample", {GUILayout::Height(30)})) TakeSample();
-  GUILayout::BeginVertical(GUI::skin().box);
-  m_ListPosition = GUILayout::BeginScrollView(m_ListPosition);
-  gui::GUIStyle& label = GUI::skin().label;
+  using gui::Gui;
+  using gui::Layout;
+  Layout::BeginColumn({Layout::Width(250)});
+  if (Layout::Button("Take Sample", {Layout::Height(30)})) TakeSample();
+  Layout::BeginColumn(Gui::skin().box);
+  m_ListPosition = Layout::BeginScroll(m_ListPosition);
+  gui::Style& label = Gui::skin().label;
   for (std::size_t i = 0; i < m_TimeSamples.size(); ++i) {
     const auto& sample = m_TimeSamples[i];
     const bool selected = sample == m_SelecedTimeSample;
     if (selected) {
-      GUI::SetBackgroundColor({0.5f, 0.5f, 0.5f, 1.0f});
+      Gui::SetBackgroundTint({0.5f, 0.5f, 0.5f, 1.0f});
       label.normal.background = gfx::Texture2D::whiteTexture();
     }
-    const bool pressed = GUILayout::Button(
-        std::to_string(sample->count) + " Objects (" + DebugToolUtil::GetSizeString(sample->size) +
-            ") at " + std::to_string(sample->time) + "s",
-        label);
+    const bool pressed = Layout::Button(std::to_string(sample->count) + " Objects (" +
+                                            DebugToolUtil::GetSizeString(sample->size) + ") at " +
+                                            std::to_string(sample->time) + "s",
+                                        label);
     if (selected) {
-      GUI::SetBackgroundColor({1, 1, 1, 1});
+      Gui::SetBackgroundTint({1, 1, 1, 1});
       label.normal.background = nullptr;
     }
     if (pressed) m_SelecedTimeSample = sample;
   }
-  GUILayout::EndScrollView();
-  GUILayout::EndVertical();
-  GUILayout::EndVertical();
+  Layout::EndScroll();
+  Layout::EndColumn();
+  Layout::EndColumn();
 }
 
 void DebugObjectProfilerPanel::DrawContent(const TimeSample& shown) {
-  using gui::GUILayout;
-  GUILayout::BeginHorizontal();
-  m_Compare = GUILayout::Toggle(m_Compare, "<b>Compare With Previous Sample</b>");
-  const bool save = GUILayout::Button("Save", {GUILayout::Width(80)});
-  GUILayout::EndHorizontal();
+  using gui::Layout;
+  Layout::BeginRow();
+  m_Compare = Layout::Toggle(m_Compare, "<b>Compare With Previous Sample</b>");
+  const bool save = Layout::Button("Save", {Layout::Width(80)});
+  Layout::EndRow();
   // The shown sample may change with the toggle; the save takes what this pass showed.
   if (save) SaveTimeSample(shown, m_Compare);
   for (const TypeSample& t : shown.typeSamples) {
@@ -378,14 +380,14 @@ void DebugObjectProfilerPanel::DrawContent(const TimeSample& shown) {
 }
 
 void DebugObjectProfilerPanel::DrawTypeSample(const TypeSample& t) {
-  using gui::GUI;
-  using gui::GUILayout;
+  using gui::Gui;
+  using gui::Layout;
   const bool opened = m_SelectedType.has_value();
   const int pageSize = opened ? ShowSampleCountSelected : ShowSampleCount;
-  GUILayout::BeginHorizontal();
-  GUILayout::Label("<b>" + std::to_string(t.count) + " " + TypeNameOf(t.type).shortName + " (" +
-                   DebugToolUtil::GetSizeString(t.size) + ")</b>");
-  if (GUILayout::Button(opened ? "All" : "Detail", {GUILayout::Width(80)})) {
+  Layout::BeginRow();
+  Layout::Label("<b>" + std::to_string(t.count) + " " + TypeNameOf(t.type).shortName + " (" +
+                DebugToolUtil::GetSizeString(t.size) + ")</b>");
+  if (Layout::Button(opened ? "All" : "Detail", {Layout::Width(80)})) {
     if (opened) {
       m_SelectedType.reset();
     } else {
@@ -393,28 +395,28 @@ void DebugObjectProfilerPanel::DrawTypeSample(const TypeSample& t) {
       m_SelectedType = t.type;
     }
   }
-  GUILayout::EndHorizontal();
+  Layout::EndRow();
 
-  GUILayout::BeginVertical(GUI::skin().box);
-  GUILayout::BeginHorizontal();
-  GUILayout::Label("<b>Name</b>");
-  GUILayout::Label("<b>Desc</b>", {GUILayout::Width(300)});
-  GUILayout::Label("<b>Count</b>", {GUILayout::Width(80)});
-  GUILayout::Label("<b>Size</b>", {GUILayout::Width(80)});
-  GUILayout::EndHorizontal();
+  Layout::BeginColumn(Gui::skin().box);
+  Layout::BeginRow();
+  Layout::Label("<b>Name</b>");
+  Layout::Label("<b>Desc</b>", {Layout::Width(300)});
+  Layout::Label("<b>Count</b>", {Layout::Width(80)});
+  Layout::Label("<b>Size</b>", {Layout::Width(80)});
+  Layout::EndRow();
   const int total = static_cast<int>(t.samples.size());
   const int start = opened ? pageSize * m_SelectPage : 0;
   const int end = std::min(total, start + pageSize);
   for (int i = std::max(0, start); i < end; ++i) {
     const Sample& s = t.samples[static_cast<std::size_t>(i)];
-    GUILayout::BeginHorizontal();
-    GUILayout::Label(s.name);
-    GUILayout::Label(s.desc, {GUILayout::Width(300)});
-    GUILayout::Label(std::to_string(s.count), {GUILayout::Width(80)});
-    GUILayout::Label(DebugToolUtil::GetSizeString(s.size), {GUILayout::Width(80)});
-    GUILayout::EndHorizontal();
+    Layout::BeginRow();
+    Layout::Label(s.name);
+    Layout::Label(s.desc, {Layout::Width(300)});
+    Layout::Label(std::to_string(s.count), {Layout::Width(80)});
+    Layout::Label(DebugToolUtil::GetSizeString(s.size), {Layout::Width(80)});
+    Layout::EndRow();
   }
-  GUILayout::EndVertical();
+  Layout::EndColumn();
   if (opened) m_SelectPage = DrawPage(m_SelectPage, total, pageSize);
 }
 

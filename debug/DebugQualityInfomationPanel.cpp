@@ -15,10 +15,9 @@ void DebugQualityInfomationPanel::DrawContent() {
 
   BeginPage("<b>Quality Level</b>");
   Row("Current Quality Level:", names[current]);
-  m_ApplyExpensiveChanges = gui::GUILayout::Toggle(
-      m_ApplyExpensiveChanges, "Apply expensive changes on quality level change.");
-  const int chosen =
-      gui::GUILayout::SelectionGrid(current, names, LEVELS_PER_LINE, gui::GUI::skin().toggle);
+  m_ApplyExpensiveChanges = gui::Layout::Toggle(m_ApplyExpensiveChanges,
+                                                "Apply expensive changes on quality level change.");
+  const int chosen = gui::Layout::Grid(current, names, LEVELS_PER_LINE, gui::Gui::skin().toggle);
   if (chosen != current) QualitySettings::SetQualityLevel(chosen, m_ApplyExpensiveChanges);
   EndBox();
 

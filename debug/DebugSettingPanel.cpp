@@ -6,8 +6,8 @@
 namespace RJFramework {
 
 void DebugSettingPanel::DrawContent() {
-  gui::GUILayout::Label("<b>Minimize</b>");
-  gui::GUILayout::BeginVertical(gui::GUI::skin().box);
+  gui::Layout::Label("<b>Minimize</b>");
+  gui::Layout::BeginColumn(gui::Gui::skin().box);
   DebugTool* tool = DebugTool::instance();
   struct Row {
     const char* title;
@@ -17,7 +17,7 @@ void DebugSettingPanel::DrawContent() {
                          Row{"ShowNative", tool->showNative}, Row{"ShowLua", tool->showLua},
                          Row{"ShowPSS", tool->showPSS}})
     if (row.value) row.value->Set(DrawToggle(row.title, row.value->value));
-  gui::GUILayout::EndVertical();
+  gui::Layout::EndColumn();
 }
 
 }  // namespace RJFramework

@@ -43,31 +43,31 @@ void DebugShaderVariantsProfilerPanel::TakeSample() {
 }
 
 void DebugShaderVariantsProfilerPanel::DrawContent() {
-  using gui::GUILayout;
-  GUILayout::Label("<b>Shader Variants Information</b>");
-  GUILayout::BeginVertical(gui::GUI::skin().box);
-  if (GUILayout::Button("Take Sample for Shader Variants", {GUILayout::Height(30)})) TakeSample();
+  using gui::Layout;
+  Layout::Label("<b>Shader Variants Information</b>");
+  Layout::BeginColumn(gui::Gui::skin().box);
+  if (Layout::Button("Take Sample for Shader Variants", {Layout::Height(30)})) TakeSample();
   if (!hasSample()) {
-    GUILayout::Label("<b>Please take sample for Shader Variants first.</b>");
+    Layout::Label("<b>Please take sample for Shader Variants first.</b>");
   } else {
-    GUILayout::Label("<b>" + std::to_string(m_Samples.size()) + " Shader Variants obtained at " +
-                     SampleTimeText(m_SampleTime) + ".</b>");
+    Layout::Label("<b>" + std::to_string(m_Samples.size()) + " Shader Variants obtained at " +
+                  SampleTimeText(m_SampleTime) + ".</b>");
     if (!m_Samples.empty()) {
-      GUILayout::BeginHorizontal();
-      GUILayout::Label("<b>Name</b>");
-      GUILayout::Label("<b>Material</b>", {GUILayout::Width(240)});
-      GUILayout::Label("<b>Count</b>", {GUILayout::Width(80)});
-      GUILayout::EndHorizontal();
+      Layout::BeginRow();
+      Layout::Label("<b>Name</b>");
+      Layout::Label("<b>Material</b>", {Layout::Width(240)});
+      Layout::Label("<b>Count</b>", {Layout::Width(80)});
+      Layout::EndRow();
     }
     for (const Sample& s : m_Samples) {
-      GUILayout::BeginHorizontal();
-      GUILayout::Label(s.name);
-      GUILayout::Label(s.material, {GUILayout::Width(240)});
-      GUILayout::Label(std::to_string(s.count), {GUILayout::Width(80)});
-      GUILayout::EndHorizontal();
+      Layout::BeginRow();
+      Layout::Label(s.name);
+      Layout::Label(s.material, {Layout::Width(240)});
+      Layout::Label(std::to_string(s.count), {Layout::Width(80)});
+      Layout::EndRow();
     }
   }
-  GUILayout::EndVertical();
+  Layout::EndColumn();
 }
 
 }  // namespace RJFramework

@@ -24,32 +24,32 @@ engine::SceneObject* DebugSummaryProfilerPanel::launcher() const {
 }
 
 void DebugSummaryProfilerPanel::OnDisable() {
-  Profiler::SetLogFile("");
+  Profiler::SetCaptureFile("");
 }
 
 void DebugSummaryProfilerPanel::EnableBinaryLog(bool enable) {
-  if (enable == Profiler::enableBinaryLog()) return;
+  if (enable == Profiler::captureOn()) return;
   if (!enable) {
-    Profiler::SetEnableBinaryLog(false);
+    Profiler::SetCaptureOn(false);
     return;
   }
   SetLogFile();
-  Profiler::SetEnableBinaryLog(true);
+  Profiler::SetCaptureOn(true);
   Profiler::SetEnabled(true);
 }
 
 void DebugSummaryProfilerPanel::SetLogFile() {
-  Profiler::SetLogFile(debugDir() + "Profiler_" + FileTimeStamp(wallClock()) + ".raw");
+  Profiler::SetCaptureFile(debugDir() + "Profiler_" + FileTimeStamp(wallClock()) + ".raw");
 }
 
 void DebugSummaryProfilerPanel::CollectThenUnload() {
-  Profiler::CollectGarbage();
+  Profiler::ReleaseFreeHeap();
   resources::Loadable::UnloadUnusedAssets();
 }
 
 void DebugSummaryProfilerPanel::UnloadThenCollect() {
   resources::Loadable::UnloadUnusedAssets();
-  Profiler::CollectGarbage();
+  Profiler::ReleaseFreeHeap();
 }
 
 std::string DebugSummaryProfilerPanel::MBText(std::int64_t bytes) {
@@ -66,31 +66,31 @@ std::string DebugSummaryProfilerPanel::MemoryStatText(const std::string& value) 
 }
 
 void DebugSummaryProfilerPanel::DrawContent() {
-  using gui::GUILayout;
-  GUILayout::Label("<b>Profiler Information</b>");
-  GUILayout::BeginVertical(gui::GUI::skin().box);
+  using gui::Layout;
+  Layout::Label("<b>Profiler Information</b>");
+  Layout::BeginColumn(gui::Gui::skin().box);
   DrawItem("Supported:", Profiler::supported() ? "True" : "False");
   DrawItem("Enabled:", Profiler::enabled() ? "True" : "False");
-  EnableBinaryLog(DrawToggle("Enable Binary Log", Profiler::enableBinaryLog()));
-  if (DrawItemButton("Mono Used Size:", MBText(Profiler::GetMonoUsedSizeLong()), "GC Collect"))
+  EnableBinaryLog(DrawToggle("Enable Binary Log", Profiler::captureOn()));
+  if (DrawItemButton("Mono Used Size:", MBText(Profiler::heapUsedBytes()), "GC Collect"))
     UnloadThenCollect();
-  DrawItem("Mono Heap Size:", MBText(Profiler::GetMonoHeapSizeLong()));
-  DrawItem("Used Heap Size:", MBText(Profiler::usedHeapSizeLong()));
-  DrawItem("Total Allocated Memory:", MBText(Profiler::GetTotalAllocatedMemoryLong()));
-  DrawItem("Total Reserved Memory:", MBText(Profiler::GetTotalReservedMemoryLong()));
-  DrawItem("Total Unused Reserved Memory:",
-           MBText(Profiler::GetTotalUnusedReservedMemoryLong()));
-  DrawItem("Temp Allocator Size:", MBText(Profiler::GetTempAllocatorSize()));
+  DrawItem("Mono Heap Size:", MBText(Profiler::heapReservedBytes()));
+  DrawItem("Used Heap Size:", MBText(Profiler::usedHeapBytes()));
+  DrawItem("Total Allocated Memory:", MBText(Profiler::allocatedBytes()));
+  DrawItem("Total Reserved Memory:", MBText(Profiler::reservedBytes()));
+  DrawItem("Total Unused Reserved Memory:", MBText(Profiler::unusedReservedBytes()));
+  DrawItem("Temp Allocator Size:", MBText(Profiler::tempAllocatorBytes()));
   if (engine::SceneObject* launcher = m_UWA_Launcher.get())
     launcher->SetActive(DrawToggle("UWA Enabled", launcher->activeSelf()));
-  GUILayout::EndVertical();
+  Layout::EndColumn();
 
-  GUILayout::Label("<b>Android</b>");
-  GUILayout::BeginVertical(gui::GUI::skin().box);
-  for (const auto& [key, value] : DebugToolUtil::memoryStats()) DrawItem(key, MemoryStatText(value));
-  GUILayout::EndVertical();
+  Layout::Label("<b>Android</b>");
+  Layout::BeginColumn(gui::Gui::skin().box);
+  for (const auto& [key, value] : DebugToolUtil::memoryStats())
+    DrawItem(key, MemoryStatText(value));
+  Layout::EndColumn();
 
-  if (GUILayout::Button("Clear Memory")) CollectThenUnload();
+  if (Layout::Button("Clear Memory")) CollectThenUnload();
 }
 
 }  // namespace RJFramework

@@ -8,17 +8,16 @@ namespace RJFramework {
 
 using device::Clocks;
 using engine::Time;
-using gui::GUILayout;
+using gui::Layout;
 
 void DebugTimeInfomationPanel::DrawContent() {
   BeginPage("<b>Time Information</b>");
-  GUILayout::BeginHorizontal();
-  GUILayout::Label("Time Scale", {GUILayout::Width(TITLE_WIDTH)});
-  const float scale =
-      GUILayout::HorizontalSlider(Time::timeScale(), 0, 1, {GUILayout::ExpandWidth(true)});
+  Layout::BeginRow();
+  Layout::Label("Time Scale", {Layout::Width(TITLE_WIDTH)});
+  const float scale = Layout::Slider(Time::timeScale(), 0, 1, {Layout::ExpandWidth(true)});
   if (scale != Time::timeScale()) Time::SetTimeScale(scale);
-  GUILayout::Label(Text(Time::timeScale()), {GUILayout::Width(SCALE_LABEL_WIDTH)});
-  GUILayout::EndHorizontal();
+  Layout::Label(Text(Time::timeScale()), {Layout::Width(SCALE_LABEL_WIDTH)});
+  Layout::EndRow();
 
   Row("Realtime Since Startup", Time::realtimeSinceStartup());
   Row("Time Since Level Load", Clocks::timeSinceLevelLoad());

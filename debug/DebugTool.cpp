@@ -22,24 +22,24 @@
 #include "debug/DebugQualityInfomationPanel.h"
 #include "debug/DebugSceneInfomationPanel.h"
 #include "debug/DebugScreenInfomationPanel.h"
+#include "debug/DebugSettingPanel.h"
 #include "debug/DebugSummaryInputInfomationPanel.h"
 #include "debug/DebugSummaryProfilerPanel.h"
 #include "debug/DebugSystemInfomationPanel.h"
 #include "debug/DebugTimeInfomationPanel.h"
+#include "debug/DebugToolUtil.h"
 #include "debug/DebugTouchInputInfomationPanel.h"
 #include "platform/engine/AnimationClip.h"
 #include "platform/engine/AudioClip.h"
+#include "platform/engine/BuildInfo.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Mesh.h"
 #include "platform/gfx/Shader.h"
 #include "platform/gfx/Texture.h"
-#include "platform/widgetkit/DynamicFont.h"
-#include "debug/DebugSettingPanel.h"
-#include "debug/DebugToolUtil.h"
-#include "platform/engine/BuildInfo.h"
-#include "platform/engine/SceneObject.h"
 #include "platform/gui/GUI.h"
 #include "platform/profiler/Profiler.h"
+#include "platform/widgetkit/DynamicFont.h"
 #include "platform/widgetkit/UICamera.h"
 
 namespace RJFramework {
@@ -76,9 +76,9 @@ bool OffScreen(Rect virtualRect) {
 
 // Restores the GUI scale however the pass ends (a page may throw).
 struct ScopedGuiScale {
-  float saved = gui::GUI::matrix();
-  explicit ScopedGuiScale(float s) { gui::GUI::SetMatrix(s); }
-  ~ScopedGuiScale() { gui::GUI::SetMatrix(saved); }
+  float saved = gui::Gui::scale();
+  explicit ScopedGuiScale(float s) { gui::Gui::SetScale(s); }
+  ~ScopedGuiScale() { gui::Gui::SetScale(saved); }
 };
 
 // One more line of the icon text, formatted in place within the buffer's reserve.
@@ -285,40 +285,40 @@ void DebugTool::OnLateUpdate() {
 
 void DebugTool::OnGui() {
   if (!m_Inited) return;
-  gui::GUI::skin().label.fontSize = static_cast<int>(kLabelFontSize);
+  gui::Gui::skin().label.fontSize = static_cast<int>(kLabelFontSize);
   ScopedGuiScale scale(Scale());
   if (m_Minimize) {
-    Rect moved = gui::GUI::Window(0, iconRect(), m_DrawIconFunc, kTitle);
+    Rect moved = gui::Gui::Window(0, iconRect(), m_DrawIconFunc, kTitle);
     StoredValue::BeginUpdate();
     iconX->Set(moved.x);
     iconY->Set(moved.y);
     StoredValue::EndUpdate();
   } else {
-    gui::GUI::Window(0, windowRect(), m_DrawWindowFunc, kTitle);
+    gui::Gui::Window(0, windowRect(), m_DrawWindowFunc, kTitle);
   }
 }
 
 void DebugTool::DrawIcon(int) {
-  gui::GUI::DragWindow(DRAG_RECT);
-  gui::GUILayout::Space(5);
+  gui::Gui::DragStrip(DRAG_RECT);
+  gui::Layout::Space(5);
   glm::vec4 tint = kWhite;
   if (m_Console && m_Console->errorCount() > 0)
     tint = kErrorTint;
   else if (m_Console && m_Console->warningCount() > 0)
     tint = kWarningTint;
-  gui::GUI::SetColor(tint);
+  gui::Gui::SetTint(tint);
   if (customDrawIconFunc) {
     customDrawIconFunc();
-  } else if (gui::GUILayout::Button(GetIconText(), {gui::GUILayout::ExpandWidth(true),
-                                                     gui::GUILayout::Height(iconButtonHeight())})) {
+  } else if (gui::Layout::Button(GetIconText(), {gui::Layout::ExpandWidth(true),
+                                                 gui::Layout::Height(iconButtonHeight())})) {
     SetMinimize(false);
   }
-  gui::GUI::SetColor(kWhite);
+  gui::Gui::SetTint(kWhite);
 }
 
 void DebugTool::DrawWindow(int) {
-  gui::GUI::DragWindow(DRAG_RECT);
-  gui::GUILayout::Space(5);
+  gui::Gui::DragStrip(DRAG_RECT);
+  gui::Layout::Space(5);
   m_Root->OnGUI();
 }
 
@@ -329,10 +329,10 @@ std::string_view DebugTool::GetIconText() {
                RoundHalfEven(m_FPSConter.minFPS()));
   if (showMono && showMono->value)
     AppendLine(builder, "<b>Mono:%.2fMB</b>",
-               static_cast<double>(profiler::Profiler::GetMonoUsedSizeLong()) * kBytesToMB);
+               static_cast<double>(profiler::Profiler::heapUsedBytes()) * kBytesToMB);
   if (showNative && showNative->value)
     AppendLine(builder, "<b>Native:%.2fMB</b>",
-               static_cast<double>(profiler::Profiler::GetTotalAllocatedMemoryLong()) * kBytesToMB);
+               static_cast<double>(profiler::Profiler::allocatedBytes()) * kBytesToMB);
   // No script heap is measured.
   if (showLua && showLua->value) AppendLine(builder, "<b>Lua:%.2fMB</b>", 0.0);
   if (showPSS && showPSS->value) {

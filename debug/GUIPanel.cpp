@@ -13,7 +13,7 @@
 namespace RJFramework {
 namespace {
 
-using gui::GUILayout;
+using gui::Layout;
 
 constexpr float kPageLabelWidth = 80;
 constexpr float kToolbarHeight = 30;
@@ -45,57 +45,56 @@ GUIPanel* FindChild(const std::vector<std::unique_ptr<GUIPanel>>& panels, std::s
 // --- rows ---
 
 void GUIPanel::DrawItem(std::string_view title, std::string_view content, float titleWidth) {
-  GUILayout::BeginHorizontal();
-  GUILayout::Label(title, {GUILayout::Width(titleWidth)});
-  GUILayout::Label(content);
-  GUILayout::EndHorizontal();
+  Layout::BeginRow();
+  Layout::Label(title, {Layout::Width(titleWidth)});
+  Layout::Label(content);
+  Layout::EndRow();
 }
 
 bool GUIPanel::DrawItemButton(std::string_view title, std::string_view content,
-                              std::string_view buttonCaption, float titleWidth,
-                              float buttonWidth) {
-  GUILayout::BeginHorizontal();
-  GUILayout::Label(title, {GUILayout::Width(titleWidth)});
-  GUILayout::Label(content);
-  bool clicked = GUILayout::Button(buttonCaption, {GUILayout::Width(buttonWidth)});
-  GUILayout::EndHorizontal();
+                              std::string_view buttonCaption, float titleWidth, float buttonWidth) {
+  Layout::BeginRow();
+  Layout::Label(title, {Layout::Width(titleWidth)});
+  Layout::Label(content);
+  bool clicked = Layout::Button(buttonCaption, {Layout::Width(buttonWidth)});
+  Layout::EndRow();
   return clicked;
 }
 
 bool GUIPanel::DrawToggle(std::string_view title, bool value) {
-  GUILayout::BeginHorizontal();
-  GUILayout::Label(title, {GUILayout::Width(TITLE_WIDTH)});
-  if (GUILayout::Button(value ? "True" : "False", {GUILayout::Width(BUTTON_WIDTH)})) value = !value;
-  GUILayout::EndHorizontal();
+  Layout::BeginRow();
+  Layout::Label(title, {Layout::Width(TITLE_WIDTH)});
+  if (Layout::Button(value ? "True" : "False", {Layout::Width(BUTTON_WIDTH)})) value = !value;
+  Layout::EndRow();
   return value;
 }
 
 int GUIPanel::IntSlider(std::string_view title, int value, int minValue, int maxValue) {
-  GUILayout::BeginHorizontal();
-  GUILayout::Label(title, {GUILayout::Width(TITLE_WIDTH)});
-  float slid = GUILayout::HorizontalSlider(static_cast<float>(value), static_cast<float>(minValue),
-                                           static_cast<float>(maxValue));
+  Layout::BeginRow();
+  Layout::Label(title, {Layout::Width(TITLE_WIDTH)});
+  float slid = Layout::Slider(static_cast<float>(value), static_cast<float>(minValue),
+                              static_cast<float>(maxValue));
   int result = RoundHalfEven(slid);
-  std::string typed = GUILayout::TextField(std::to_string(result), {GUILayout::Width(BUTTON_WIDTH)});
+  std::string typed = Layout::TextField(std::to_string(result), {Layout::Width(BUTTON_WIDTH)});
   // A typed number wins, even outside the slider's range.
   int parsed = 0;
   if (ParseInt32(typed, &parsed)) result = parsed;
-  GUILayout::EndHorizontal();
+  Layout::EndRow();
   return result;
 }
 
 int GUIPanel::DrawPage(int page, int total, int onePage) {
   const int last = total > 0 && onePage > 0 ? (total - 1) / onePage : 0;
-  GUILayout::BeginHorizontal();
-  if (GUILayout::Button("<", {GUILayout::ExpandWidth(true)}) && page >= 1) --page;
+  Layout::BeginRow();
+  if (Layout::Button("<", {Layout::ExpandWidth(true)}) && page >= 1) --page;
   page = std::clamp(page, 0, last);
-  gui::GUIStyle& label = gui::GUI::skin().label;
-  label.alignment = gui::TextAnchor::UpperCenter;
-  GUILayout::Label(std::to_string(page + 1) + "/" + std::to_string(last + 1),
-                   {GUILayout::Width(kPageLabelWidth)});
-  label.alignment = gui::TextAnchor::UpperLeft;
-  if (GUILayout::Button(">", {GUILayout::ExpandWidth(true)}) && page < last) ++page;
-  GUILayout::EndHorizontal();
+  gui::Style& label = gui::Gui::skin().label;
+  label.alignment = gui::Align::TopCenter;
+  Layout::Label(std::to_string(page + 1) + "/" + std::to_string(last + 1),
+                {Layout::Width(kPageLabelWidth)});
+  label.alignment = gui::Align::TopLeft;
+  if (Layout::Button(">", {Layout::ExpandWidth(true)}) && page < last) ++page;
+  Layout::EndRow();
   return page;
 }
 
@@ -174,7 +173,7 @@ void GUIPanelGroup::OnGUI() {
     CalcToolbarNames();
     m_ToolbarNamesValid = true;
   }
-  int index = GUILayout::Toolbar(m_SelectIndex, m_ToolbarNames, {GUILayout::Height(kToolbarHeight)});
+  int index = Layout::Toolbar(m_SelectIndex, m_ToolbarNames, {Layout::Height(kToolbarHeight)});
   if (index != m_SelectIndex) OnToolbarIndex(index);
   if (GUIPanel* p = selectPanel()) p->OnGUI();
 }
@@ -194,9 +193,9 @@ void GUIPanelGroup::OnToolbarIndex(int index) {
 // --- scroll page ---
 
 void GUIScrollPanel::OnGUI() {
-  m_ScrollPosition = GUILayout::BeginScrollView(m_ScrollPosition);
+  m_ScrollPosition = Layout::BeginScroll(m_ScrollPosition);
   DrawContent();
-  GUILayout::EndScrollView();
+  Layout::EndScroll();
 }
 
 }  // namespace RJFramework

@@ -20,7 +20,8 @@ const InspectableField* InspectableType::FindField(std::string_view name) const 
 
 InspectableType& InspectableType::StaticField(std::string name,
                                               std::function<InspectValue()> read) {
-  fields_.push_back({std::move(name), true, [read = std::move(read)](const void*) { return read(); }});
+  fields_.push_back(
+      {std::move(name), true, [read = std::move(read)](const void*) { return read(); }});
   return *this;
 }
 

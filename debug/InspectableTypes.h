@@ -5,8 +5,9 @@
 //
 //   auto& t = InspectableTypes::RegisterType<Bag>("Game.Bag");
 //   t.StaticField("s_Bags", [] { return InspectValue::Collection(s_Bags.size()); });
-//   t.InstanceField<Bag>("m_Items", [](const Bag& b) { return InspectValue::Collection(b.items.size()); });
-//   t.StaticField("Instance", [] { return InspectValue::Of(Bag::instance); });
+//   t.InstanceField<Bag>("m_Items", [](const Bag& b) { return
+//   InspectValue::Collection(b.items.size()); }); t.StaticField("Instance", [] { return
+//   InspectValue::Of(Bag::instance); });
 //
 // Lookups go through the types in registration order, the first of a name winning; a module
 // registers its types when it loads, so that is the modules' load order. A module removes its

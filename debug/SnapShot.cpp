@@ -56,12 +56,12 @@ SnapShot::SnapShot() {
 }
 
 void SnapShot::OnGui() {
-  const float scale = gui::GUI::matrix();
-  gui::GUI::SetMatrix(1);  // screen pixels
-  gui::GUI::BeginArea({kAreaX, kAreaY, kAreaSize, kAreaSize});
-  bool snap = gui::GUILayout::Button("Snap");
-  gui::GUI::EndArea();
-  gui::GUI::SetMatrix(scale);
+  const float scale = gui::Gui::scale();
+  gui::Gui::SetScale(1);  // screen pixels
+  gui::Gui::BeginRegion({kAreaX, kAreaY, kAreaSize, kAreaSize});
+  bool snap = gui::Layout::Button("Snap");
+  gui::Gui::EndRegion();
+  gui::Gui::SetScale(scale);
   if (snap) ScreenSnap();
 }
 

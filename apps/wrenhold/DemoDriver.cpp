@@ -4,13 +4,13 @@
 
 #include "SampleScene.h"
 #include "debug/DebugTool.h"
-#include "platform/gfx/Material.h"
-#include "platform/gfx/Mesh.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/gfx/Material.h"
+#include "platform/gfx/Mesh.h"
 #include "platform/gui/Trace.h"
 #include "platform/widgetkit/UICamera.h"
 
@@ -56,7 +56,8 @@ bool TracedTab(std::string_view caption, glm::vec2& centre) {
     if (it.kind != gui::TraceItem::Kind::Toolbar) continue;
     std::vector<std::string_view> entries;
     std::string_view rest = it.text;
-    for (std::size_t bar; (bar = rest.find('|')) != std::string_view::npos; rest.remove_prefix(bar + 1))
+    for (std::size_t bar; (bar = rest.find('|')) != std::string_view::npos;
+         rest.remove_prefix(bar + 1))
       entries.push_back(rest.substr(0, bar));
     entries.push_back(rest);
     for (std::size_t i = 0; i < entries.size(); ++i)

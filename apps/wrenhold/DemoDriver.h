@@ -25,8 +25,16 @@ class DemoDriver {
   bool handedOver() const { return handedOver_; }
 
  private:
-  enum class Step { Chooser, DebugConsole, DebugIcon, SizeDialog, Progress, Game, DebugPages,
-                    Done };
+  enum class Step {
+    Chooser,
+    DebugConsole,
+    DebugIcon,
+    SizeDialog,
+    Progress,
+    Game,
+    DebugPages,
+    Done
+  };
   // One step of the walk through the window's pages; each waits for the taps before it and
   // for the drawing to settle.
   struct PageStep {

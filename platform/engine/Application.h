@@ -30,8 +30,8 @@ class Application {
   static void RaiseLowMemory() { lowMemory().Invoke(); }
 
   // Opens a file path or URL with the desktop's opener (xdg-open, not waited for) when the
-  // player runs a window; headless it only logs "OpenURL: <url>".
-  static void OpenURL(const std::string& url);
+  // player runs a window; headless it only logs "OpenPath: <url>".
+  static void OpenPath(const std::string& url);
   static void SetDesktopOpener(bool on);
 
   static void Quit();

@@ -8,12 +8,29 @@
 
 namespace engine {
 
-// Keys by the engine's key codes (the values the immediate GUI's KeyCode uses as well).
+// The keys the shell reads (the immediate GUI's editing keys among them).
 enum class KeyCode {
-  None = 0, Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32,
-  A = 97, C = 99, V = 118, X = 120, Z = 122,
-  Delete = 127, KeypadEnter = 271, UpArrow = 273, DownArrow = 274, RightArrow = 275,
-  LeftArrow = 276, Home = 278, End = 279, LeftShift = 304, LeftControl = 306,
+  None,
+  Backspace,
+  Tab,
+  Return,
+  Escape,
+  Space,
+  A,
+  C,
+  V,
+  X,
+  Z,
+  Delete,
+  KeypadEnter,
+  UpArrow,
+  DownArrow,
+  RightArrow,
+  LeftArrow,
+  Home,
+  End,
+  LeftShift,
+  LeftControl,
 };
 
 // A key, text or scroll event of this frame.

@@ -27,9 +27,9 @@ void Application::SetDesktopOpener(bool on) {
   desktopOpener = on;
 }
 
-void Application::OpenURL(const std::string& url) {
+void Application::OpenPath(const std::string& url) {
   if (!desktopOpener) {
-    EngineLog::Info("OpenURL: " + url);
+    EngineLog::Info("OpenPath: " + url);
     return;
   }
   ReapFinishedOpeners();
@@ -41,7 +41,7 @@ void Application::OpenURL(const std::string& url) {
   if (rc == 0)
     openers.push_back(pid);
   else
-    EngineLog::Error("OpenURL: cannot run xdg-open for " + url + ": " + std::strerror(rc));
+    EngineLog::Error("OpenPath: cannot run xdg-open for " + url + ": " + std::strerror(rc));
 }
 
 }  // namespace engine

@@ -176,8 +176,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> png, std::string* error)
 }
 
 std::size_t Texture2D::RuntimeMemoryBytes() const {
-  return sizeof(*this) + name().capacity() + gpuBytes_ + bytes_.capacity() +
-         floats_.capacity() * 4;
+  return sizeof(*this) + name().capacity() + gpuBytes_ + bytes_.capacity() + floats_.capacity() * 4;
 }
 
 namespace {

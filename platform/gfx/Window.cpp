@@ -17,27 +17,50 @@ bool pointerDown = false;
 engine::KeyCode KeyOf(SDL_Keycode key) {
   using K = engine::KeyCode;
   switch (key) {
-    case SDLK_BACKSPACE: return K::Backspace;
-    case SDLK_TAB: return K::Tab;
-    case SDLK_RETURN: return K::Return;
-    case SDLK_ESCAPE: return K::Escape;
-    case SDLK_SPACE: return K::Space;
-    case SDLK_DELETE: return K::Delete;
-    case SDLK_KP_ENTER: return K::KeypadEnter;
-    case SDLK_UP: return K::UpArrow;
-    case SDLK_DOWN: return K::DownArrow;
-    case SDLK_RIGHT: return K::RightArrow;
-    case SDLK_LEFT: return K::LeftArrow;
-    case SDLK_HOME: return K::Home;
-    case SDLK_END: return K::End;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return K::LeftShift;
-    case SDLK_LCTRL: case SDLK_RCTRL: return K::LeftControl;
-    case SDLK_a: return K::A;
-    case SDLK_c: return K::C;
-    case SDLK_v: return K::V;
-    case SDLK_x: return K::X;
-    case SDLK_z: return K::Z;
-    default: return K::None;
+    case SDLK_BACKSPACE:
+      return K::Backspace;
+    case SDLK_TAB:
+      return K::Tab;
+    case SDLK_RETURN:
+      return K::Return;
+    case SDLK_ESCAPE:
+      return K::Escape;
+    case SDLK_SPACE:
+      return K::Space;
+    case SDLK_DELETE:
+      return K::Delete;
+    case SDLK_KP_ENTER:
+      return K::KeypadEnter;
+    case SDLK_UP:
+      return K::UpArrow;
+    case SDLK_DOWN:
+      return K::DownArrow;
+    case SDLK_RIGHT:
+      return K::RightArrow;
+    case SDLK_LEFT:
+      return K::LeftArrow;
+    case SDLK_HOME:
+      return K::Home;
+    case SDLK_END:
+      return K::End;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return K::LeftShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return K::LeftControl;
+    case SDLK_a:
+      return K::A;
+    case SDLK_c:
+      return K::C;
+    case SDLK_v:
+      return K::V;
+    case SDLK_x:
+      return K::X;
+    case SDLK_z:
+      return K::Z;
+    default:
+      return K::None;
   }
 }
 }  // namespace

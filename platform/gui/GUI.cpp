@@ -23,7 +23,7 @@ struct Metrics {
 
 enum class Look { Normal, Hover, Active, On };
 
-Metrics MetricsOf(const GUIStyle& style) {
+Metrics MetricsOf(const Style& style) {
   const std::string& n = style.name;
   if (n == "button") return {{6, 3, 6, 3}, {0.30f, 0.30f, 0.30f, 1}, true};
   if (n == "box") return {{4, 4, 4, 4}, {0.08f, 0.08f, 0.08f, 0.6f}, true};
@@ -40,31 +40,30 @@ ImVec4 ToIm(glm::vec4 v) {
   return ImVec4(v.r, v.g, v.b, v.a);
 }
 ImU32 U32(ImVec4 c) {
-  return ImGui::ColorConvertFloat4ToU32(
-      ImVec4(ImClamp(c.x, 0.f, 1.f), ImClamp(c.y, 0.f, 1.f), ImClamp(c.z, 0.f, 1.f),
-             ImClamp(c.w, 0.f, 1.f)));
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(ImClamp(c.x, 0.f, 1.f), ImClamp(c.y, 0.f, 1.f),
+                                               ImClamp(c.z, 0.f, 1.f), ImClamp(c.w, 0.f, 1.f)));
 }
 
 float S() {
   return state().scale;
 }
 
-float FontPixels(const GUIStyle& style) {
+float FontPixels(const Style& style) {
   return (style.fontSize > 0 ? style.fontSize : kDefaultFontSize) * S();
 }
 
-ImVec4 PaddingPixels(const GUIStyle& style) {
+ImVec4 PaddingPixels(const Style& style) {
   ImVec4 p = MetricsOf(style).padding;
   float s = S();
   return ImVec4(p.x * s, p.y * s, p.z * s, p.w * s);
 }
 
-bool IsToggleStyle(const GUIStyle& style) {
+bool IsToggleStyle(const Style& style) {
   return style.name == "toggle";
 }
 
 // Natural size of a text control, pixels.
-ImVec2 NaturalSize(std::string_view text, const GUIStyle& style) {
+ImVec2 NaturalSize(std::string_view text, const Style& style) {
   if (!state().installed) return ImVec2(0, 0);
   const float px = FontPixels(style);
   ImVec2 t = MeasureRich(text, px, 0);
@@ -78,7 +77,7 @@ ImDrawList* List() {
   return ImGui::GetWindowDrawList();
 }
 
-void DrawBackground(const ImRect& r, const GUIStyle& style, Look look) {
+void DrawBackground(const ImRect& r, const Style& style, Look look) {
   State& s = state();
   const glm::vec4 tint = s.backgroundColor * s.color;
   if (style.normal.background) {
@@ -90,16 +89,20 @@ void DrawBackground(const ImRect& r, const GUIStyle& style, Look look) {
   Metrics m = MetricsOf(style);
   if (!m.frame) return;
   ImVec4 c = m.background;
-  float lift = look == Look::Hover ? 0.08f : look == Look::Active ? -0.08f : look == Look::On ? -0.12f : 0;
+  float lift = look == Look::Hover    ? 0.08f
+               : look == Look::Active ? -0.08f
+               : look == Look::On     ? -0.12f
+                                      : 0;
   c = ImVec4(c.x + lift, c.y + lift, c.z + lift, c.w);
   List()->AddRectFilled(r.Min, r.Max, U32(Mul(c, tint)));
   if (style.name == "button" || style.name == "textfield" || style.name == "textarea") {
-    ImVec4 border = look == Look::On ? ImVec4(0.65f, 0.65f, 0.65f, 1) : ImVec4(0.45f, 0.45f, 0.45f, 1);
+    ImVec4 border =
+        look == Look::On ? ImVec4(0.65f, 0.65f, 0.65f, 1) : ImVec4(0.45f, 0.45f, 0.45f, 1);
     List()->AddRect(r.Min, r.Max, U32(Mul(border, tint)));
   }
 }
 
-void DrawText(const ImRect& r, std::string_view text, const GUIStyle& style) {
+void DrawText(const ImRect& r, std::string_view text, const Style& style) {
   State& s = state();
   ImVec4 p = PaddingPixels(style);
   ImRect inner(r.Min.x + p.x, r.Min.y + p.y, r.Max.x - p.z, r.Max.y - p.w);
@@ -108,7 +111,7 @@ void DrawText(const ImRect& r, std::string_view text, const GUIStyle& style) {
 }
 
 // A check box at the left of a toggle-styled control, its text after it.
-void DrawToggleLook(const ImRect& r, std::string_view text, const GUIStyle& style, bool on,
+void DrawToggleLook(const ImRect& r, std::string_view text, const Style& style, bool on,
                     bool hovered) {
   State& s = state();
   const float px = FontPixels(style);
@@ -125,19 +128,19 @@ void DrawToggleLook(const ImRect& r, std::string_view text, const GUIStyle& styl
                           U32(Mul(ImVec4(0.9f, 0.9f, 0.9f, 1), s.color)));
   }
   ImRect textBox(box.Max.x + 4 * S(), r.Min.y, r.Max.x, r.Max.y);
-  GUIStyle plain = style;
+  Style plain = style;
   plain.name = "label";
   ImVec4 lp = PaddingPixels(plain);
   DrawRich(List(), text, px, ImRect(textBox.Min.x, r.Min.y + lp.y, r.Max.x, r.Max.y - lp.w),
-           TextAnchor::MiddleLeft, false, ToIm(style.normal.textColor), ToIm(s.color));
+           Align::MiddleLeft, false, ToIm(style.normal.textColor), ToIm(s.color));
 }
 
 bool Repaint() {
   return state().event.type() == EventType::Repaint;
 }
 
-void TraceAdd(TraceItem::Kind kind, std::string_view text, const ImRect& r,
-              const GUIStyle* style, bool on = false, int selected = -1, float value = 0) {
+void TraceAdd(TraceItem::Kind kind, std::string_view text, const ImRect& r, const Style* style,
+              bool on = false, int selected = -1, float value = 0) {
   State& s = state();
   if (!s.traceOn || !Repaint()) return;
   TraceItem item;
@@ -234,17 +237,33 @@ struct OptionSet {
 OptionSet Read(Options options) {
   OptionSet o;
   const float s = S();
-  for (const GUILayoutOption& opt : options) {
-    using K = GUILayoutOption::Kind;
+  for (const LayoutOption& opt : options) {
+    using K = LayoutOption::Kind;
     switch (opt.kind) {
-      case K::Width: o.w = opt.value * s; break;
-      case K::Height: o.h = opt.value * s; break;
-      case K::MinWidth: o.minW = opt.value * s; break;
-      case K::MaxWidth: o.maxW = opt.value * s; break;
-      case K::MinHeight: o.minH = opt.value * s; break;
-      case K::MaxHeight: o.maxH = opt.value * s; break;
-      case K::ExpandWidth: o.expandW = opt.value != 0; break;
-      case K::ExpandHeight: o.expandH = opt.value != 0; break;
+      case K::Width:
+        o.w = opt.value * s;
+        break;
+      case K::Height:
+        o.h = opt.value * s;
+        break;
+      case K::MinWidth:
+        o.minW = opt.value * s;
+        break;
+      case K::MaxWidth:
+        o.maxW = opt.value * s;
+        break;
+      case K::MinHeight:
+        o.minH = opt.value * s;
+        break;
+      case K::MaxHeight:
+        o.maxH = opt.value * s;
+        break;
+      case K::ExpandWidth:
+        o.expandW = opt.value != 0;
+        break;
+      case K::ExpandHeight:
+        o.expandH = opt.value != 0;
+        break;
     }
   }
   return o;
@@ -344,7 +363,7 @@ ImRect Fixed(Rect r) {
   return out;
 }
 
-void BeginLayoutGroup(bool horizontal, const GUIStyle* style, Options options) {
+void BeginLayoutGroup(bool horizontal, const Style* style, Options options) {
   Group& parent = Top();
   ImGuiID id = NextId();
   const Measure* prev = PreviousMeasure(id);
@@ -370,8 +389,8 @@ void BeginLayoutGroup(bool horizontal, const GUIStyle* style, Options options) {
   g.fixedWidth = slot.fixedW;
   g.fixedHeight = slot.fixedH;
   if (style) {
-    ImRect box(slot.r.Min, ImVec2(slot.r.Max.x, slot.r.Min.y + std::max(slot.r.GetHeight(),
-                                                                         natural.y)));
+    ImRect box(slot.r.Min,
+               ImVec2(slot.r.Max.x, slot.r.Min.y + std::max(slot.r.GetHeight(), natural.y)));
     if (boundedH) box.Max.y = slot.r.Max.y;
     DrawBackground(box, *style, Look::Normal);
     TraceAdd(TraceItem::Kind::Box, "", box, style);
@@ -422,14 +441,18 @@ bool Behave(const ImRect& r, ImGuiID id, bool* hovered, bool* held) {
 }
 
 // Buttons of toolbars and grids: one cell, true when clicked in this pass.
-bool Cell(const ImRect& r, std::string_view text, const GUIStyle& style, bool on) {
+bool Cell(const ImRect& r, std::string_view text, const Style& style, bool on) {
   ImGuiID id = NextId();
   bool hovered = false, held = false, pressed = false;
   pressed = Behave(r, id, &hovered, &held);
   if (IsToggleStyle(style)) {
     DrawToggleLook(r, text, style, on, hovered);
   } else {
-    DrawBackground(r, style, on ? Look::On : held ? Look::Active : hovered ? Look::Hover : Look::Normal);
+    DrawBackground(r, style,
+                   on        ? Look::On
+                   : held    ? Look::Active
+                   : hovered ? Look::Hover
+                             : Look::Normal);
     DrawText(r, text, style);
   }
   return pressed && state().event.type() != EventType::Used;
@@ -444,8 +467,8 @@ std::string Joined(const std::vector<std::string>& texts) {
   return out;
 }
 
-int Grid(int selected, const std::vector<std::string>& texts, int xCount, const GUIStyle& style,
-         Options options, TraceItem::Kind kind) {
+int ButtonGrid(int selected, const std::vector<std::string>& texts, int xCount, const Style& style,
+               Options options, TraceItem::Kind kind) {
   const int n = static_cast<int>(texts.size());
   xCount = std::max(1, xCount);
   const int rows = std::max(1, (n + xCount - 1) / xCount);
@@ -476,7 +499,7 @@ NamedControl* FindName(std::string_view name) {
 
 std::string Text(std::string_view text, Options options, bool multiline) {
   State& s = state();
-  const GUIStyle& style = multiline ? s.skin.textArea : s.skin.textField;
+  const Style& style = multiline ? s.skin.textArea : s.skin.textField;
   const float px = FontPixels(style);
   ImVec4 p = PaddingPixels(style);
   ImVec2 t = MeasureRich(text, px, 0);
@@ -580,12 +603,12 @@ void Event::Use() const {
 
 // --- styles ---
 
-glm::vec2 GUIStyle::CalcSize(std::string_view text) const {
+glm::vec2 Style::CalcSize(std::string_view text) const {
   ImVec2 n = NaturalSize(text, *this);
   return glm::vec2(n.x, n.y) / S();
 }
 
-float GUIStyle::CalcHeight(std::string_view text, float width) const {
+float Style::CalcHeight(std::string_view text, float width) const {
   const float px = FontPixels(*this);
   ImVec4 p = PaddingPixels(*this);
   float wrap = wordWrap ? std::max(1.f, width * S() - p.x - p.z) : 0;
@@ -593,41 +616,41 @@ float GUIStyle::CalcHeight(std::string_view text, float width) const {
   return (std::max(t.y, px) + p.y + p.w) / S();
 }
 
-GUIStyle* GUISkin::FindStyle(std::string_view name) {
-  for (GUIStyle* s : {&label, &button, &box, &toggle, &textField, &textArea, &window})
+Style* Skin::FindStyle(std::string_view name) {
+  for (Style* s : {&label, &button, &box, &toggle, &textField, &textArea, &window})
     if (s->name == name) return s;
   return nullptr;
 }
 
 // --- GUI ---
 
-GUISkin& GUI::skin() {
+Skin& Gui::skin() {
   return state().skin;
 }
 
-glm::vec4 GUI::color() {
+glm::vec4 Gui::tint() {
   return state().color;
 }
-void GUI::SetColor(glm::vec4 c) {
+void Gui::SetTint(glm::vec4 c) {
   state().color = c;
 }
-glm::vec4 GUI::backgroundColor() {
+glm::vec4 Gui::backgroundTint() {
   return state().backgroundColor;
 }
-void GUI::SetBackgroundColor(glm::vec4 c) {
+void Gui::SetBackgroundTint(glm::vec4 c) {
   state().backgroundColor = c;
 }
 
-float GUI::matrix() {
+float Gui::scale() {
   return state().scale;
 }
-void GUI::SetMatrix(float uniformScale) {
+void Gui::SetScale(float uniformScale) {
   State& s = state();
   s.scale = uniformScale > 0 ? uniformScale : 1;
   s.event.mousePosition_ = glm::vec2(s.pointer.x, s.pointer.y) / s.scale;
 }
 
-Rect GUI::Window(int id, Rect rect, const std::function<void(int id)>& content,
+Rect Gui::Window(int id, Rect rect, const std::function<void(int id)>& content,
                  std::string_view title) {
   State& s = state();
   if (!s.installed) return rect;
@@ -642,7 +665,7 @@ Rect GUI::Window(int id, Rect rect, const std::function<void(int id)>& content,
   g.origin = pos;
   g.endsImGuiWindow = true;
   g.seed = ImGui::GetCurrentWindow()->ID;
-  const GUIStyle& style = s.skin.window;
+  const Style& style = s.skin.window;
   g.padding = PaddingPixels(style);
   g.pos = ImVec2(pos.x + g.padding.x, pos.y + g.padding.y);
   g.width = size.x - g.padding.x - g.padding.z;
@@ -654,8 +677,9 @@ Rect GUI::Window(int id, Rect rect, const std::function<void(int id)>& content,
   ImRect frame(pos, ImVec2(pos.x + size.x, pos.y + size.y));
   DrawBackground(frame, style, Look::Normal);
   const float titlePx = FontPixels(style);
-  DrawRich(List(), title, titlePx, ImRect(pos.x, pos.y + 3 * sc, pos.x + size.x, pos.y + 3 * sc + titlePx),
-           TextAnchor::UpperCenter, false, ToIm(style.normal.textColor), ToIm(s.color));
+  DrawRich(List(), title, titlePx,
+           ImRect(pos.x, pos.y + 3 * sc, pos.x + size.x, pos.y + 3 * sc + titlePx),
+           Align::TopCenter, false, ToIm(style.normal.textColor), ToIm(s.color));
   TraceAdd(TraceItem::Kind::Window, title, frame, &style);
   content(id);
   // Close what the content left open, then the window itself.
@@ -677,7 +701,7 @@ Rect GUI::Window(int id, Rect rect, const std::function<void(int id)>& content,
   return rect;
 }
 
-void GUI::DragWindow(Rect rect) {
+void Gui::DragStrip(Rect rect) {
   State& s = state();
   for (int i = static_cast<int>(s.groups.size()) - 1; i >= 0; --i) {
     Group& w = s.groups[static_cast<std::size_t>(i)];
@@ -700,34 +724,34 @@ void GUI::DragWindow(Rect rect) {
   }
 }
 
-void GUI::Label(Rect rect, std::string_view text, const GUIStyle* style) {
+void Gui::Label(Rect rect, std::string_view text, const Style* style) {
   if (!state().installed) return;
-  const GUIStyle& st = style ? *style : state().skin.label;
+  const Style& st = style ? *style : state().skin.label;
   ImRect r = Fixed(rect);
   DrawBackground(r, st, Look::Normal);
   DrawText(r, text, st);
   TraceAdd(TraceItem::Kind::Label, text, r, &st);
 }
 
-bool GUI::Button(Rect rect, std::string_view text, const GUIStyle* style) {
+bool Gui::Button(Rect rect, std::string_view text, const Style* style) {
   if (!state().installed) return false;
-  const GUIStyle& st = style ? *style : state().skin.button;
+  const Style& st = style ? *style : state().skin.button;
   ImRect r = Fixed(rect);
   bool pressed = Cell(r, text, st, false);
   TraceAdd(TraceItem::Kind::Button, text, r, &st);
   return pressed;
 }
 
-void GUI::Box(Rect rect, std::string_view text, const GUIStyle* style) {
+void Gui::Box(Rect rect, std::string_view text, const Style* style) {
   if (!state().installed) return;
-  const GUIStyle& st = style ? *style : state().skin.box;
+  const Style& st = style ? *style : state().skin.box;
   ImRect r = Fixed(rect);
   DrawBackground(r, st, Look::Normal);
   DrawText(r, text, st);
   TraceAdd(TraceItem::Kind::Box, text, r, &st);
 }
 
-void GUI::BeginArea(Rect rect) {
+void Gui::BeginRegion(Rect rect) {
   State& s = state();
   if (!s.installed) return;
   const float sc = S();
@@ -755,7 +779,7 @@ void GUI::BeginArea(Rect rect) {
   PushGroup(g);
 }
 
-void GUI::EndArea() {
+void Gui::EndRegion() {
   State& s = state();
   if (s.groups.empty() || s.groups.back().kind != Group::Kind::Area) return;
   Group g = s.groups.back();
@@ -764,11 +788,11 @@ void GUI::EndArea() {
   CloseImGuiOf(g);
 }
 
-void GUI::SetNextControlName(std::string_view name) {
+void Gui::NameNextControl(std::string_view name) {
   state().nextControlName.assign(name);
 }
 
-std::string GUI::GetNameOfFocusedControl() {
+std::string Gui::focusedControl() {
   State& s = state();
   if (!s.installed) return {};
   ImGuiID active = ImGui::GetActiveID();
@@ -779,7 +803,7 @@ std::string GUI::GetNameOfFocusedControl() {
   return {};
 }
 
-void GUI::FocusControl(std::string_view name) {
+void Gui::Focus(std::string_view name) {
   State& s = state();
   if (!s.installed) return;
   if (name.empty()) {
@@ -792,13 +816,13 @@ void GUI::FocusControl(std::string_view name) {
   s.focusPending = true;
 }
 
-// --- GUILayout ---
+// --- Layout ---
 
-void GUILayout::Label(std::string_view text, Options options) {
+void Layout::Label(std::string_view text, Options options) {
   Label(text, state().skin.label, options);
 }
 
-void GUILayout::Label(std::string_view text, const GUIStyle& style, Options options) {
+void Layout::Label(std::string_view text, const Style& style, Options options) {
   if (!state().installed) return;
   ImRect r = Place(NaturalSize(text, style), options);
   DrawBackground(r, style, Look::Normal);
@@ -806,11 +830,11 @@ void GUILayout::Label(std::string_view text, const GUIStyle& style, Options opti
   TraceAdd(TraceItem::Kind::Label, text, r, &style);
 }
 
-bool GUILayout::Button(std::string_view text, Options options) {
+bool Layout::Button(std::string_view text, Options options) {
   return Button(text, state().skin.button, options);
 }
 
-bool GUILayout::Button(std::string_view text, const GUIStyle& style, Options options) {
+bool Layout::Button(std::string_view text, const Style& style, Options options) {
   if (!state().installed) return false;
   ImRect r = Place(NaturalSize(text, style), options);
   bool pressed = Cell(r, text, style, false);
@@ -818,21 +842,20 @@ bool GUILayout::Button(std::string_view text, const GUIStyle& style, Options opt
   return pressed;
 }
 
-void GUILayout::Box(std::string_view text, Options options) {
+void Layout::Box(std::string_view text, Options options) {
   if (!state().installed) return;
-  const GUIStyle& style = state().skin.box;
+  const Style& style = state().skin.box;
   ImRect r = Place(NaturalSize(text, style), options);
   DrawBackground(r, style, Look::Normal);
   DrawText(r, text, style);
   TraceAdd(TraceItem::Kind::Box, text, r, &style);
 }
 
-bool GUILayout::Toggle(bool value, std::string_view text, Options options) {
+bool Layout::Toggle(bool value, std::string_view text, Options options) {
   return Toggle(value, text, state().skin.toggle, options);
 }
 
-bool GUILayout::Toggle(bool value, std::string_view text, const GUIStyle& style,
-                       Options options) {
+bool Layout::Toggle(bool value, std::string_view text, const Style& style, Options options) {
   if (!state().installed) return value;
   ImRect r = Place(NaturalSize(text, style), options);
   if (Cell(r, text, style, value)) value = !value;
@@ -840,25 +863,23 @@ bool GUILayout::Toggle(bool value, std::string_view text, const GUIStyle& style,
   return value;
 }
 
-int GUILayout::Toolbar(int selected, const std::vector<std::string>& texts, Options options) {
+int Layout::Toolbar(int selected, const std::vector<std::string>& texts, Options options) {
   if (!state().installed) return selected;
-  return Grid(selected, texts, static_cast<int>(std::max<std::size_t>(1, texts.size())),
-              state().skin.button, options, TraceItem::Kind::Toolbar);
+  return ButtonGrid(selected, texts, static_cast<int>(std::max<std::size_t>(1, texts.size())),
+                    state().skin.button, options, TraceItem::Kind::Toolbar);
 }
 
-int GUILayout::SelectionGrid(int selected, const std::vector<std::string>& texts, int xCount,
-                             Options options) {
-  return SelectionGrid(selected, texts, xCount, state().skin.button, options);
+int Layout::Grid(int selected, const std::vector<std::string>& texts, int xCount, Options options) {
+  return Grid(selected, texts, xCount, state().skin.button, options);
 }
 
-int GUILayout::SelectionGrid(int selected, const std::vector<std::string>& texts, int xCount,
-                             const GUIStyle& style, Options options) {
+int Layout::Grid(int selected, const std::vector<std::string>& texts, int xCount,
+                 const Style& style, Options options) {
   if (!state().installed) return selected;
-  return Grid(selected, texts, xCount, style, options, TraceItem::Kind::SelectionGrid);
+  return ButtonGrid(selected, texts, xCount, style, options, TraceItem::Kind::Grid);
 }
 
-float GUILayout::HorizontalSlider(float value, float leftValue, float rightValue,
-                                  Options options) {
+float Layout::Slider(float value, float leftValue, float rightValue, Options options) {
   State& s = state();
   if (!s.installed) return value;
   const float sc = S();
@@ -879,25 +900,26 @@ float GUILayout::HorizontalSlider(float value, float leftValue, float rightValue
   List()->AddRectFilled(ImVec2(r.Min.x, cy - 2 * sc), ImVec2(r.Max.x, cy + 2 * sc),
                         U32(Mul(ImVec4(0.12f, 0.12f, 0.12f, 1), tint)));
   float tx = r.Min.x + t * travel;
-  ImVec4 thumbColor = held ? ImVec4(0.75f, 0.75f, 0.75f, 1) : hovered ? ImVec4(0.65f, 0.65f, 0.65f, 1)
-                                                                       : ImVec4(0.55f, 0.55f, 0.55f, 1);
+  ImVec4 thumbColor = held      ? ImVec4(0.75f, 0.75f, 0.75f, 1)
+                      : hovered ? ImVec4(0.65f, 0.65f, 0.65f, 1)
+                                : ImVec4(0.55f, 0.55f, 0.55f, 1);
   List()->AddRectFilled(ImVec2(tx, r.Min.y + 2 * sc), ImVec2(tx + thumb, r.Max.y - 2 * sc),
                         U32(Mul(thumbColor, tint)));
   TraceAdd(TraceItem::Kind::Slider, "", r, nullptr, false, -1, value);
   return value;
 }
 
-std::string GUILayout::TextField(std::string_view text, Options options) {
+std::string Layout::TextField(std::string_view text, Options options) {
   if (!state().installed) return std::string(text);
   return Text(text, options, false);
 }
 
-std::string GUILayout::TextArea(std::string_view text, Options options) {
+std::string Layout::TextArea(std::string_view text, Options options) {
   if (!state().installed) return std::string(text);
   return Text(text, options, true);
 }
 
-void GUILayout::Space(float pixels) {
+void Layout::Space(float pixels) {
   if (!state().installed) return;
   Group& g = Top();
   const float d = pixels * S();
@@ -911,7 +933,7 @@ void GUILayout::Space(float pixels) {
     w->DC.CursorMaxPos = ImMax(w->DC.CursorMaxPos, g.cursor);
 }
 
-void GUILayout::FlexibleSpace() {
+void Layout::Stretch() {
   if (!state().installed) return;
   Group& g = Top();
   Slot s = Allot(g, ImVec2(0, 0), {}, g.horizontal, !g.horizontal);
@@ -923,26 +945,26 @@ void GUILayout::FlexibleSpace() {
   --g.count;
 }
 
-void GUILayout::BeginHorizontal(Options options) {
+void Layout::BeginRow(Options options) {
   if (state().installed) BeginLayoutGroup(true, nullptr, options);
 }
-void GUILayout::BeginHorizontal(const GUIStyle& style, Options options) {
+void Layout::BeginRow(const Style& style, Options options) {
   if (state().installed) BeginLayoutGroup(true, &style, options);
 }
-void GUILayout::EndHorizontal() {
+void Layout::EndRow() {
   if (state().installed) EndLayoutGroup(true);
 }
-void GUILayout::BeginVertical(Options options) {
+void Layout::BeginColumn(Options options) {
   if (state().installed) BeginLayoutGroup(false, nullptr, options);
 }
-void GUILayout::BeginVertical(const GUIStyle& style, Options options) {
+void Layout::BeginColumn(const Style& style, Options options) {
   if (state().installed) BeginLayoutGroup(false, &style, options);
 }
-void GUILayout::EndVertical() {
+void Layout::EndColumn() {
   if (state().installed) EndLayoutGroup(false);
 }
 
-glm::vec2 GUILayout::BeginScrollView(glm::vec2 scrollPosition, Options options) {
+glm::vec2 Layout::BeginScroll(glm::vec2 scrollPosition, Options options) {
   State& s = state();
   if (!s.installed) return scrollPosition;
   Group& parent = Top();
@@ -990,7 +1012,7 @@ glm::vec2 GUILayout::BeginScrollView(glm::vec2 scrollPosition, Options options) 
   return result;
 }
 
-void GUILayout::EndScrollView() {
+void Layout::EndScroll() {
   State& s = state();
   if (!s.installed || s.groups.empty() || s.groups.back().kind != Group::Kind::Scroll) return;
   Group g = s.groups.back();
@@ -1004,15 +1026,15 @@ void GUILayout::EndScrollView() {
                      std::max(g.extent.y - g.pos.y, 20 * sc));
 }
 
-// --- GUILayoutUtility ---
+// --- reserved rectangles ---
 
-Rect GUILayoutUtility::GetRect(std::string_view text, const GUIStyle& style, Options options) {
+Rect Layout::ReserveRect(std::string_view text, const Style& style, Options options) {
   if (!state().installed) return {};
   Place(NaturalSize(text, style), options);
   return state().lastRect;
 }
 
-Rect GUILayoutUtility::GetLastRect() {
+Rect Layout::LastRect() {
   return state().lastRect;
 }
 
@@ -1038,7 +1060,7 @@ ListClipper ListClipper::Begin(int count, float rowHeight) {
   clip.first = ImClamp(first, 0, clip.count);
   clip.last = ImClamp(last, clip.first, clip.count);
   clip.pitch_ = pitch;
-  GUILayout::Space(clip.first * pitch / S());
+  Layout::Space(clip.first * pitch / S());
   clip.start_ = Top().horizontal ? 0 : Top().cursor.y;
   return clip;
 }
@@ -1052,9 +1074,9 @@ void ListClipper::End(const ListClipper& clip) {
     pitch = (g.cursor.y - clip.start_) / static_cast<float>(drawn);
     MeasureOf(clip.id_).size.y = pitch;
   }
-  GUILayout::Space(static_cast<float>(clip.count - clip.last) * pitch / S());
+  Layout::Space(static_cast<float>(clip.count - clip.last) * pitch / S());
 }
 
-// --- GUIUtility ---
+// --- Clipboard ---
 
 }  // namespace gui

@@ -9,9 +9,9 @@
 // Event::current() tells which pass runs. Controls answer their clicks in the pass of the event
 // that completes them, as the engine's own GUI does; a caller never needs to look at the event.
 //
-// Coordinates are GUI units, origin at the top left, y down; GUI::matrix() scales them to
+// Coordinates are GUI units, origin at the top left, y down; Gui::scale() scales them to
 // pixels (the debug window lays out a virtual screen 720 units high). The scale is uniform and
-// applies to every control drawn after SetMatrix; each component's OnGui starts at 1 with a
+// applies to every control drawn after SetScale; each component's OnGui starts at 1 with a
 // white tint, as the engine's does. Fixed-position rectangles are relative to the innermost
 // window, area or scroll view content.
 //
@@ -40,6 +40,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine/Application.h"  // engine::Rect
+#include "platform/engine/Input.h"        // engine::KeyCode
 
 namespace gfx {
 class Texture2D;
@@ -50,20 +51,18 @@ namespace gui {
 using engine::Rect;
 
 enum class EventType {
-  MouseDown = 0,
-  MouseUp = 1,
-  MouseDrag = 3,
-  KeyDown = 4,
-  KeyUp = 5,
-  ScrollWheel = 6,
-  Repaint = 7,
-  Layout = 8,
-  Used = 12,
+  Layout,
+  MouseDown,
+  MouseUp,
+  MouseDrag,
+  KeyDown,
+  KeyUp,
+  ScrollWheel,
+  Repaint,
+  Used
 };
 
-enum class KeyCode { None = 0, Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32,
-                     Delete = 127, UpArrow = 273, DownArrow = 274, RightArrow = 275,
-                     LeftArrow = 276, KeypadEnter = 271, Home = 278, End = 279 };
+using KeyCode = engine::KeyCode;
 
 // The event of the pass that runs now.
 class Event {
@@ -80,21 +79,20 @@ class Event {
   glm::vec2 mousePosition_{0, 0};
 };
 
-enum class TextAnchor { UpperLeft = 0, UpperCenter = 1, UpperRight = 2, MiddleLeft = 3,
-                        MiddleCenter = 4, MiddleRight = 5 };
+enum class Align { TopLeft, TopCenter, TopRight, MiddleLeft, MiddleCenter, MiddleRight };
 
-struct GUIStyleState {
-  // Drawn behind the control, tinted by GUI::backgroundColor(); nullptr draws the style's own
+struct StyleState {
+  // Drawn behind the control, tinted by Gui::backgroundTint(); nullptr draws the style's own
   // frame (buttons, boxes, toggles) or nothing (labels).
   const gfx::Texture2D* background = nullptr;
   glm::vec4 textColor{1, 1, 1, 1};
 };
 
-struct GUIStyle {
+struct Style {
   std::string name;
-  GUIStyleState normal;
+  StyleState normal;
   int fontSize = 0;  // 0: the skin's default size
-  TextAnchor alignment = TextAnchor::UpperLeft;
+  Align alignment = Align::TopLeft;
   bool wordWrap = false;
 
   // Size that a text needs in this style (GUI units, padding included).
@@ -105,114 +103,121 @@ struct GUIStyle {
 
 // The shared default skin. Styles by name: "label", "button", "box", "toggle", "textfield",
 // "textarea", "window".
-class GUISkin {
+class Skin {
  public:
-  GUIStyle label, button, box, toggle, textField, textArea, window;
+  Style label, button, box, toggle, textField, textArea, window;
   // nullptr for an unknown name.
-  GUIStyle* FindStyle(std::string_view name);
+  Style* FindStyle(std::string_view name);
 };
 
 // Width, height and expansion of one control in a layout.
-struct GUILayoutOption {
-  enum class Kind { Width, Height, MinWidth, MaxWidth, MinHeight, MaxHeight, ExpandWidth,
-                    ExpandHeight };
+struct LayoutOption {
+  enum class Kind {
+    Width,
+    Height,
+    MinWidth,
+    MaxWidth,
+    MinHeight,
+    MaxHeight,
+    ExpandWidth,
+    ExpandHeight
+  };
   Kind kind;
   float value;
 };
-using Options = std::initializer_list<GUILayoutOption>;
+using Options = std::initializer_list<LayoutOption>;
 
 // Fixed-position controls.
-class GUI {
+class Gui {
  public:
-  static GUISkin& skin();
+  static Skin& skin();
 
   // Tint of everything drawn after it; background tint of buttons, boxes and style backgrounds.
-  static glm::vec4 color();
-  static void SetColor(glm::vec4 c);
-  static glm::vec4 backgroundColor();
-  static void SetBackgroundColor(glm::vec4 c);
+  static glm::vec4 tint();
+  static void SetTint(glm::vec4 c);
+  static glm::vec4 backgroundTint();
+  static void SetBackgroundTint(glm::vec4 c);
 
   // Uniform scale from GUI units to pixels (the only transform the host supports).
-  static float matrix();
-  static void SetMatrix(float uniformScale);
+  static float scale();
+  static void SetScale(float uniformScale);
 
   // A window: draws `content` inside `rect` and returns the rectangle moved by a drag of its
-  // drag strip (see DragWindow). `id` tells windows apart across passes.
+  // drag strip (see DragStrip). `id` tells windows apart across passes.
   static Rect Window(int id, Rect rect, const std::function<void(int id)>& content,
                      std::string_view title);
   // Inside a window's content: dragging within `rect` (window-relative) moves the window.
-  static void DragWindow(Rect rect);
+  static void DragStrip(Rect rect);
 
-  static void Label(Rect rect, std::string_view text, const GUIStyle* style = nullptr);
-  static bool Button(Rect rect, std::string_view text, const GUIStyle* style = nullptr);
-  static void Box(Rect rect, std::string_view text, const GUIStyle* style = nullptr);
+  static void Label(Rect rect, std::string_view text, const Style* style = nullptr);
+  static bool Button(Rect rect, std::string_view text, const Style* style = nullptr);
+  static void Box(Rect rect, std::string_view text, const Style* style = nullptr);
 
-  // A region placed at `rect` in which GUILayout lays out.
-  static void BeginArea(Rect rect);
-  static void EndArea();
+  // A region placed at `rect` in which Layout lays out.
+  static void BeginRegion(Rect rect);
+  static void EndRegion();
 
   // Keyboard focus by control name: the next control drawn takes the name.
-  static void SetNextControlName(std::string_view name);
-  static std::string GetNameOfFocusedControl();
+  static void NameNextControl(std::string_view name);
+  static std::string focusedControl();
   // "" takes the focus away from every control.
-  static void FocusControl(std::string_view name);
+  static void Focus(std::string_view name);
 };
 
 // Automatically laid-out controls, one after the other in the current group.
-class GUILayout {
+class Layout {
  public:
-  static GUILayoutOption Width(float w) { return {GUILayoutOption::Kind::Width, w}; }
-  static GUILayoutOption Height(float h) { return {GUILayoutOption::Kind::Height, h}; }
-  static GUILayoutOption MinWidth(float w) { return {GUILayoutOption::Kind::MinWidth, w}; }
-  static GUILayoutOption MaxWidth(float w) { return {GUILayoutOption::Kind::MaxWidth, w}; }
-  static GUILayoutOption MinHeight(float h) { return {GUILayoutOption::Kind::MinHeight, h}; }
-  static GUILayoutOption MaxHeight(float h) { return {GUILayoutOption::Kind::MaxHeight, h}; }
-  static GUILayoutOption ExpandWidth(bool e) { return {GUILayoutOption::Kind::ExpandWidth, e ? 1.f : 0.f}; }
-  static GUILayoutOption ExpandHeight(bool e) { return {GUILayoutOption::Kind::ExpandHeight, e ? 1.f : 0.f}; }
+  static LayoutOption Width(float w) { return {LayoutOption::Kind::Width, w}; }
+  static LayoutOption Height(float h) { return {LayoutOption::Kind::Height, h}; }
+  static LayoutOption MinWidth(float w) { return {LayoutOption::Kind::MinWidth, w}; }
+  static LayoutOption MaxWidth(float w) { return {LayoutOption::Kind::MaxWidth, w}; }
+  static LayoutOption MinHeight(float h) { return {LayoutOption::Kind::MinHeight, h}; }
+  static LayoutOption MaxHeight(float h) { return {LayoutOption::Kind::MaxHeight, h}; }
+  static LayoutOption ExpandWidth(bool e) {
+    return {LayoutOption::Kind::ExpandWidth, e ? 1.f : 0.f};
+  }
+  static LayoutOption ExpandHeight(bool e) {
+    return {LayoutOption::Kind::ExpandHeight, e ? 1.f : 0.f};
+  }
 
   static void Label(std::string_view text, Options options = {});
-  static void Label(std::string_view text, const GUIStyle& style, Options options = {});
+  static void Label(std::string_view text, const Style& style, Options options = {});
   static bool Button(std::string_view text, Options options = {});
-  static bool Button(std::string_view text, const GUIStyle& style, Options options = {});
+  static bool Button(std::string_view text, const Style& style, Options options = {});
   static void Box(std::string_view text, Options options = {});
   // Returns the new value; a click flips it.
   static bool Toggle(bool value, std::string_view text, Options options = {});
-  static bool Toggle(bool value, std::string_view text, const GUIStyle& style,
-                     Options options = {});
+  static bool Toggle(bool value, std::string_view text, const Style& style, Options options = {});
   // One row of buttons; returns the selected index (a click selects another).
   static int Toolbar(int selected, const std::vector<std::string>& texts, Options options = {});
   // Buttons in rows of `xCount`; returns the selected index.
-  static int SelectionGrid(int selected, const std::vector<std::string>& texts, int xCount,
-                           Options options = {});
-  static int SelectionGrid(int selected, const std::vector<std::string>& texts, int xCount,
-                           const GUIStyle& style, Options options = {});
-  static float HorizontalSlider(float value, float leftValue, float rightValue,
-                                Options options = {});
+  static int Grid(int selected, const std::vector<std::string>& texts, int xCount,
+                  Options options = {});
+  static int Grid(int selected, const std::vector<std::string>& texts, int xCount,
+                  const Style& style, Options options = {});
+  static float Slider(float value, float leftValue, float rightValue, Options options = {});
   // Single-line and multi-line text fields; return the edited text.
   static std::string TextField(std::string_view text, Options options = {});
   static std::string TextArea(std::string_view text, Options options = {});
 
   static void Space(float pixels);
-  static void FlexibleSpace();
+  static void Stretch();
 
-  static void BeginHorizontal(Options options = {});
-  static void BeginHorizontal(const GUIStyle& style, Options options = {});
-  static void EndHorizontal();
-  static void BeginVertical(Options options = {});
-  static void BeginVertical(const GUIStyle& style, Options options = {});
-  static void EndVertical();
+  static void BeginRow(Options options = {});
+  static void BeginRow(const Style& style, Options options = {});
+  static void EndRow();
+  static void BeginColumn(Options options = {});
+  static void BeginColumn(const Style& style, Options options = {});
+  static void EndColumn();
 
   // A scrolling region; returns the scroll position after this pass's input.
-  static glm::vec2 BeginScrollView(glm::vec2 scrollPosition, Options options = {});
-  static void EndScrollView();
-};
+  static glm::vec2 BeginScroll(glm::vec2 scrollPosition, Options options = {});
+  static void EndScroll();
 
-class GUILayoutUtility {
- public:
   // Reserves a rectangle in the current layout big enough for `text` in `style`.
-  static Rect GetRect(std::string_view text, const GUIStyle& style, Options options = {});
+  static Rect ReserveRect(std::string_view text, const Style& style, Options options = {});
   // The rectangle of the last control drawn (valid in every pass).
-  static Rect GetLastRect();
+  static Rect LastRect();
 };
 
 // Long lists inside a scroll view: only the rows that can be seen are laid out. The space of
@@ -237,11 +242,11 @@ struct ListClipper {
   float start_ = 0;
 };
 
-class GUIUtility {
+class Clipboard {
  public:
   // The system clipboard (headless: a process-wide text).
-  static std::string systemCopyBuffer();
-  static void SetSystemCopyBuffer(std::string_view text);
+  static std::string Get();
+  static void Set(std::string_view text);
 };
 
 }  // namespace gui

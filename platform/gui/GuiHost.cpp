@@ -81,12 +81,12 @@ bool SystemClipboard() {
 
 const char* GetClipboard(void*) {
   State& s = state();
-  s.clipboard = GUIUtility::systemCopyBuffer();
+  s.clipboard = Clipboard::Get();
   return s.clipboard.c_str();
 }
 
 void SetClipboard(void*, const char* text) {
-  GUIUtility::SetSystemCopyBuffer(text ? text : "");
+  Clipboard::Set(text ? text : "");
 }
 
 // --- fonts ---
@@ -147,7 +147,8 @@ void GrowAtlasIfNeeded() {
     s.missing.clear();
     h.atlasDirty = true;
   }
-  float wanted = std::clamp(std::ceil(s.largestTextPixels / 2) * 2, kMinAtlasPixels, kMaxAtlasPixels);
+  float wanted =
+      std::clamp(std::ceil(s.largestTextPixels / 2) * 2, kMinAtlasPixels, kMaxAtlasPixels);
   if (s.largestTextPixels > 0 && wanted > h.atlasPixels) {
     h.atlasPixels = wanted;
     h.atlasDirty = true;
@@ -160,7 +161,8 @@ void GrowAtlasIfNeeded() {
 
 ImVec2 ScreenPoint(glm::vec2 enginePosition) {
   // Engine input counts rows from the bottom; the GUI from the top.
-  return ImVec2(enginePosition.x, static_cast<float>(engine::Screen::height()) - 1 - enginePosition.y);
+  return ImVec2(enginePosition.x,
+                static_cast<float>(engine::Screen::height()) - 1 - enginePosition.y);
 }
 
 void CollectEvents() {
@@ -185,7 +187,8 @@ void CollectEvents() {
     switch (in.kind) {
       case engine::InputEvent::Kind::KeyDown:
       case engine::InputEvent::Kind::KeyUp:
-        k.type = in.kind == engine::InputEvent::Kind::KeyDown ? EventType::KeyDown : EventType::KeyUp;
+        k.type =
+            in.kind == engine::InputEvent::Kind::KeyDown ? EventType::KeyDown : EventType::KeyUp;
         k.engineKey = in.key;
         k.key = static_cast<KeyCode>(in.key);
         break;
@@ -324,19 +327,19 @@ void MapKeys() {
   map(ImGuiKey_Z, K::Z);
 }
 
-GUISkin DefaultSkin() {
-  GUISkin skin;
+Skin DefaultSkin() {
+  Skin skin;
   skin.label.name = "label";
   skin.button.name = "button";
-  skin.button.alignment = TextAnchor::MiddleCenter;
+  skin.button.alignment = Align::MiddleCenter;
   skin.box.name = "box";
-  skin.box.alignment = TextAnchor::UpperCenter;
+  skin.box.alignment = Align::TopCenter;
   skin.toggle.name = "toggle";
-  skin.toggle.alignment = TextAnchor::MiddleLeft;
+  skin.toggle.alignment = Align::MiddleLeft;
   skin.textField.name = "textfield";
   skin.textArea.name = "textarea";
   skin.window.name = "window";
-  skin.window.alignment = TextAnchor::UpperCenter;
+  skin.window.alignment = Align::TopCenter;
   return skin;
 }
 
@@ -415,9 +418,9 @@ float GuiHost::atlasPixelSize() {
   return host().atlasPixels;
 }
 
-// --- GUIUtility ---
+// --- Clipboard ---
 
-std::string GUIUtility::systemCopyBuffer() {
+std::string Clipboard::Get() {
 #ifdef WRENHOLD_HAVE_SDL2
   if (SystemClipboard()) {
     char* text = SDL_GetClipboardText();
@@ -429,7 +432,7 @@ std::string GUIUtility::systemCopyBuffer() {
   return state().clipboard;
 }
 
-void GUIUtility::SetSystemCopyBuffer(std::string_view text) {
+void Clipboard::Set(std::string_view text) {
 #ifdef WRENHOLD_HAVE_SDL2
   if (SystemClipboard()) {
     std::string copy(text);

@@ -19,12 +19,12 @@ struct NamedColor {
   unsigned rgb;
 };
 constexpr NamedColor kNamedColors[] = {
-    {"aqua", 0x00ffff},     {"black", 0x000000},   {"blue", 0x0000ff},   {"brown", 0xa52a2a},
-    {"cyan", 0x00ffff},     {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff}, {"green", 0x008000},
-    {"grey", 0x808080},     {"gray", 0x808080},    {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
-    {"magenta", 0xff00ff},  {"maroon", 0x800000},  {"navy", 0x000080},   {"olive", 0x808000},
-    {"orange", 0xffa500},   {"purple", 0x800080},  {"red", 0xff0000},    {"silver", 0xc0c0c0},
-    {"teal", 0x008080},     {"white", 0xffffff},   {"yellow", 0xffff00},
+    {"aqua", 0x00ffff},    {"black", 0x000000},    {"blue", 0x0000ff},      {"brown", 0xa52a2a},
+    {"cyan", 0x00ffff},    {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff},   {"green", 0x008000},
+    {"grey", 0x808080},    {"gray", 0x808080},     {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
+    {"magenta", 0xff00ff}, {"maroon", 0x800000},   {"navy", 0x000080},      {"olive", 0x808000},
+    {"orange", 0xffa500},  {"purple", 0x800080},   {"red", 0xff0000},       {"silver", 0xc0c0c0},
+    {"teal", 0x008080},    {"white", 0xffffff},    {"yellow", 0xffff00},
 };
 
 bool EqualsNoCase(std::string_view a, const char* b) {
@@ -177,7 +177,8 @@ ImVec2 MeasureRich(std::string_view text, float size, float wrapWidth) {
   float width = 0;
   int lines = 0;
   Walk(
-      text, size, wrapWidth, ImVec4(), [](float, float, const ImFontGlyph*, ImWchar, bool, ImVec4) {},
+      text, size, wrapWidth, ImVec4(),
+      [](float, float, const ImFontGlyph*, ImWchar, bool, ImVec4) {},
       [&](float w) {
         width = std::max(width, w);
         ++lines;
@@ -185,8 +186,8 @@ ImVec2 MeasureRich(std::string_view text, float size, float wrapWidth) {
   return ImVec2(std::ceil(width), lines * size);
 }
 
-void DrawRich(ImDrawList* list, std::string_view text, float size, const ImRect& box,
-              TextAnchor anchor, bool wrap, ImVec4 baseColor, ImVec4 tint) {
+void DrawRich(ImDrawList* list, std::string_view text, float size, const ImRect& box, Align anchor,
+              bool wrap, ImVec4 baseColor, ImVec4 tint) {
   if (text.empty()) return;
   State& s = state();
   s.largestTextPixels = std::max(s.largestTextPixels, size);
@@ -203,17 +204,17 @@ void DrawRich(ImDrawList* list, std::string_view text, float size, const ImRect&
       });
   const float height = lines * size;
   float top = box.Min.y;
-  if (anchor == TextAnchor::MiddleLeft || anchor == TextAnchor::MiddleCenter ||
-      anchor == TextAnchor::MiddleRight)
+  if (anchor == Align::MiddleLeft || anchor == Align::MiddleCenter || anchor == Align::MiddleRight)
     top += std::floor((box.GetHeight() - height) * 0.5f);
-  const bool center = anchor == TextAnchor::UpperCenter || anchor == TextAnchor::MiddleCenter;
-  const bool right = anchor == TextAnchor::UpperRight || anchor == TextAnchor::MiddleRight;
+  const bool center = anchor == Align::TopCenter || anchor == Align::MiddleCenter;
+  const bool right = anchor == Align::TopRight || anchor == Align::MiddleRight;
   auto lineLeft = [&](int line) {
     if (line >= kMaxAlignedLines || (!center && !right)) return box.Min.x;
     float free = box.GetWidth() - widths[line];
     return box.Min.x + std::floor(center ? free * 0.5f : free);
   };
-  const ImVec4 clip = list->_ClipRectStack.Size ? list->_ClipRectStack.back() : ImVec4(-1e9f, -1e9f, 1e9f, 1e9f);
+  const ImVec4 clip =
+      list->_ClipRectStack.Size ? list->_ClipRectStack.back() : ImVec4(-1e9f, -1e9f, 1e9f, 1e9f);
   ImFont* font = CurrentFont();
   int line = 0;
   float left = lineLeft(0);
@@ -223,8 +224,8 @@ void DrawRich(ImDrawList* list, std::string_view text, float size, const ImRect&
         const float gy = top + y;
         if (gy > clip.w || gy + size < clip.y || !g->Visible) return;
         if (g == font->FallbackGlyph && c != font->FallbackChar) return;  // added next frame
-        ImU32 col = ImGui::ColorConvertFloat4ToU32(ImVec4(
-            color.x * tint.x, color.y * tint.y, color.z * tint.z, color.w * tint.w));
+        ImU32 col = ImGui::ColorConvertFloat4ToU32(
+            ImVec4(color.x * tint.x, color.y * tint.y, color.z * tint.z, color.w * tint.w));
         font->RenderChar(list, size, ImVec2(left + x, gy), col, c);
         if (bold) font->RenderChar(list, size, ImVec2(left + x + 1, gy), col, c);
       },

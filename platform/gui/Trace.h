@@ -11,15 +11,26 @@ namespace gui {
 // its rows as (kind, text) pairs. Off unless a test switches it on; texts are as given (rich
 // text tags included), rectangles in pixels.
 struct TraceItem {
-  enum class Kind { Window, Label, Button, Toggle, Toolbar, SelectionGrid, Slider, TextField,
-                    TextArea, Box, Space };
+  enum class Kind {
+    Window,
+    Label,
+    Button,
+    Toggle,
+    Toolbar,
+    Grid,
+    Slider,
+    TextField,
+    TextArea,
+    Box,
+    Space
+  };
   Kind kind;
-  std::string text;      // for toolbars and grids: the captions joined by '|'
-  Rect rect;             // pixels, top-left origin
-  bool on = false;       // toggles: the value; toolbars and grids: unused
-  int selected = -1;     // toolbars and grids: the selected index
-  std::string style;     // the style's name
-  float value = 0;       // sliders: the value returned
+  std::string text;   // for toolbars and grids: the captions joined by '|'
+  Rect rect;          // pixels, top-left origin
+  bool on = false;    // toggles: the value; toolbars and grids: unused
+  int selected = -1;  // toolbars and grids: the selected index
+  std::string style;  // the style's name
+  float value = 0;    // sliders: the value returned
 };
 
 class Trace {

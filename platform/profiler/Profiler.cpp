@@ -157,25 +157,25 @@ void Profiler::SetEnabled(bool on) {
   Sync(S());
 }
 
-bool Profiler::enableBinaryLog() {
+bool Profiler::captureOn() {
   return S().binaryLog;
 }
 
-void Profiler::SetEnableBinaryLog(bool on) {
+void Profiler::SetCaptureOn(bool on) {
   S().binaryLog = on;
   Sync(S());
 }
 
-const std::string& Profiler::logFile() {
+const std::string& Profiler::captureFile() {
   return S().logFile;
 }
 
-void Profiler::SetLogFile(std::string path) {
+void Profiler::SetCaptureFile(std::string path) {
   S().logFile = std::move(path);
   Sync(S());
 }
 
-void Profiler::BeginSample(const char* name) {
+void Profiler::BeginScope(const char* name) {
   State& s = S();
   if (!s.recording) return;
   if (s.depth == kMaxDepth) {
@@ -189,7 +189,7 @@ void Profiler::BeginSample(const char* name) {
   ++s.depth;
 }
 
-void Profiler::EndSample() {
+void Profiler::EndScope() {
   State& s = S();
   if (!s.recording) return;
   if (s.overflow) {
@@ -208,45 +208,45 @@ void Profiler::EndFrame() {
   BeginFrameRecord(s);
 }
 
-std::int64_t Profiler::GetMonoUsedSizeLong() {
+std::int64_t Profiler::heapUsedBytes() {
   const auto h = Heap();
   return static_cast<std::int64_t>(h.uordblks + h.hblkhd);
 }
 
-std::int64_t Profiler::GetMonoHeapSizeLong() {
+std::int64_t Profiler::heapReservedBytes() {
   const auto h = Heap();
   return static_cast<std::int64_t>(h.arena + h.hblkhd);
 }
 
-std::int64_t Profiler::usedHeapSizeLong() {
-  return GetMonoUsedSizeLong();
+std::int64_t Profiler::usedHeapBytes() {
+  return heapUsedBytes();
 }
 
-std::int64_t Profiler::GetTotalAllocatedMemoryLong() {
+std::int64_t Profiler::allocatedBytes() {
   const std::int64_t gpu = gfx::Stats::LiveGpuMemory().total();
-  return GetMonoUsedSizeLong() + gpu;
+  return heapUsedBytes() + gpu;
 }
 
-std::int64_t Profiler::GetTotalReservedMemoryLong() {
+std::int64_t Profiler::reservedBytes() {
   const std::int64_t gpu = gfx::Stats::LiveGpuMemory().total();
-  return GetMonoHeapSizeLong() + gpu;
+  return heapReservedBytes() + gpu;
 }
 
-std::int64_t Profiler::GetTotalUnusedReservedMemoryLong() {
+std::int64_t Profiler::unusedReservedBytes() {
   // Reserved minus allocated from one reading; the graphics bytes are in both.
   const auto h = Heap();
   return static_cast<std::int64_t>(h.arena) - static_cast<std::int64_t>(h.uordblks);
 }
 
-std::int64_t Profiler::GetTempAllocatorSize() {
+std::int64_t Profiler::tempAllocatorBytes() {
   return 0;
 }
 
-std::int64_t Profiler::GetRuntimeMemorySizeLong(const engine::Object* object) {
+std::int64_t Profiler::ObjectBytes(const engine::Object* object) {
   return object ? static_cast<std::int64_t>(object->RuntimeMemoryBytes()) : 0;
 }
 
-void Profiler::CollectGarbage() {
+void Profiler::ReleaseFreeHeap() {
   ::malloc_trim(0);
 }
 

@@ -140,7 +140,7 @@ TEST_F(ConsoleTest, SaveWritesTheShownMessagesUnderALocalTimeName) {
   // Only the error group, repeats included, without stack traces; UTF-8 bytes as logged.
   EXPECT_EQ(ReadFile(path), "dup\ndup\nx\n断言\n");
   // Headless, opening the file is a log line with its path, which the page itself captures.
-  EXPECT_EQ(panel().nodes().back().message, "OpenURL: " + path.string());
+  EXPECT_EQ(panel().nodes().back().message, "OpenPath: " + path.string());
 }
 
 TEST_F(ConsoleTest, AFailedSaveSaysWhere) {

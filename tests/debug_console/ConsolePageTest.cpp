@@ -114,7 +114,7 @@ TEST_F(ConsolePageTest, SelectingShowsTheTraceAndCopyPutsMessageAndTraceOnTheCli
       EXPECT_NE(Find(Kind::Label, c.trace), nullptr);
     }
     Click(Center(*copy));
-    EXPECT_EQ(gui::GUIUtility::systemCopyBuffer(), c.copied);
+    EXPECT_EQ(gui::Clipboard::Get(), c.copied);
   }
 }
 

@@ -38,14 +38,14 @@ class ConsoleTest : public guitest::GuiTest {
     GuiTest::SetUp();
     gfx::Device::SetScreenSize(kScreenWidth, kScreenHeight);
     engine::Application::SetFolders(dir_.str(), dir_.str(), dir_.str());
-    gui::GUIUtility::SetSystemCopyBuffer("");
+    gui::Clipboard::Set("");
     panel_ = std::make_unique<RJFramework::DebugConsolePanel>();
     panel_->OnEnable();
     Probe([this] {
-      gui::GUI::BeginArea({0, 0, kScreenWidth, kScreenHeight});
+      gui::Gui::BeginRegion({0, 0, kScreenWidth, kScreenHeight});
       panel_->OnGUI();
-      gui::GUI::EndArea();
-      focused_ = gui::GUI::GetNameOfFocusedControl();
+      gui::Gui::EndRegion();
+      focused_ = gui::Gui::focusedControl();
     });
     Frames();
   }

@@ -16,12 +16,12 @@ void PageTest::TearDown() {
 }
 
 void PageTest::DrawPage() {
-  const float saved = gui::GUI::matrix();
-  gui::GUI::SetMatrix(scale);
-  gui::GUI::Window(
+  const float saved = gui::Gui::scale();
+  gui::Gui::SetScale(scale);
+  gui::Gui::Window(
       0, {0, 0, guitest::kWidth / scale, guitest::kHeight / scale}, [this](int) { page_->OnGUI(); },
       "");
-  gui::GUI::SetMatrix(saved);
+  gui::Gui::SetScale(saved);
 }
 
 std::string PageTest::Value(const std::string& label) const {

@@ -30,7 +30,7 @@ class QualityPage : public infotest::PageTest {
   }
   const gui::TraceItem* Grid() const {
     for (const auto& item : gui::Trace::items())
-      if (item.kind == Kind::SelectionGrid) return &item;
+      if (item.kind == Kind::Grid) return &item;
     return nullptr;
   }
 

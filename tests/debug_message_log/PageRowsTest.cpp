@@ -27,9 +27,9 @@ class MessageLogRows : public guitest::GuiTest {
     GuiTest::SetUp();
     gfx::Device::SetScreenSize(1280, 720);
     Probe([this] {
-      gui::GUI::BeginArea({0, 0, 1280, 720});
+      gui::Gui::BeginRegion({0, 0, 1280, 720});
       state_.page->OnGUI();
-      gui::GUI::EndArea();
+      gui::Gui::EndRegion();
     });
     Frames(2);
   }
@@ -67,7 +67,7 @@ TEST_F(MessageLogRows, TopRowThenTheCaptionsOfTheChosenList) {
     EXPECT_FLOAT_EQ(button->rect.width, 200) << text;
     EXPECT_FLOAT_EQ(button->rect.height, 30) << text;
   }
-  const gui::TraceItem* grid = Find(Kind::SelectionGrid, "普通Msg|频繁Msg");
+  const gui::TraceItem* grid = Find(Kind::Grid, "普通Msg|频繁Msg");
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->style, "toggle");
   EXPECT_EQ(grid->selected, 0);
@@ -80,7 +80,7 @@ TEST_F(MessageLogRows, TopRowThenTheCaptionsOfTheChosenList) {
 
   // The right cell of the grid chooses the frequent list: the heartbeat, sent and received.
   Click({grid->rect.x + grid->rect.width * 0.75f, grid->rect.y + grid->rect.height / 2});
-  EXPECT_EQ(Find(Kind::SelectionGrid, "普通Msg|频繁Msg")->selected, 1);
+  EXPECT_EQ(Find(Kind::Grid, "普通Msg|频繁Msg")->selected, 1);
   EXPECT_EQ(Captions(), (std::vector<std::string>{Caption(LogType::SEND, 100101, "Item"),
                                                   Caption(LogType::RECEIVED, 100102, "Item")}));
 }
@@ -107,8 +107,8 @@ TEST_F(MessageLogRows, ASelectedCaptionShowsItsTextGreyBehindItAndClearKeepsTheT
   const gfx::Image shot = Screen();
   EXPECT_GT(guitest::CountPixels(shot, selected->rect, grey), selected->rect.width * 2);
   EXPECT_EQ(guitest::CountPixels(shot, other->rect, grey), 0);
-  EXPECT_EQ(gui::GUI::skin().label.normal.background, nullptr);
-  EXPECT_EQ(gui::GUI::backgroundColor(), glm::vec4(1, 1, 1, 1));
+  EXPECT_EQ(gui::Gui::skin().label.normal.background, nullptr);
+  EXPECT_EQ(gui::Gui::backgroundTint(), glm::vec4(1, 1, 1, 1));
 
   ClickItem(Kind::Button, "Clear");
   EXPECT_TRUE(Captions().empty());
@@ -139,7 +139,7 @@ TEST_F(MessageLogRows, SaveButtonWritesTheFileAndOpensIt) {
   const std::string path = state_.page->debugDir() + messagelogtest::kSaveName;
   EXPECT_TRUE(std::filesystem::exists(path)) << path;
   bool opened = false;
-  for (const auto& line : log) opened |= line.text == "OpenURL: " + path;
+  for (const auto& line : log) opened |= line.text == "OpenPath: " + path;
   EXPECT_TRUE(opened) << path;
 }
 

@@ -37,10 +37,10 @@ class CollectionProfiler : public ::testing::Test {
                             [](const Bag& b) { return InspectValue::Collection(b.items.size()); });
     auto& big = InspectableTypes::RegisterType<BigBag>("Game.Inventory.BigBag");
     big.StaticField("s_Log", [] { return InspectValue::Collection(s_Log.size()); })
-        .InstanceField<BigBag>("items",
-                               [](const BigBag& b) { return InspectValue::Collection(b.items.size()); })
-        .InstanceField<BigBag>("index",
-                               [](const BigBag& b) { return InspectValue::Collection(b.index.size()); });
+        .InstanceField<BigBag>(
+            "items", [](const BigBag& b) { return InspectValue::Collection(b.items.size()); })
+        .InstanceField<BigBag>(
+            "index", [](const BigBag& b) { return InspectValue::Collection(b.index.size()); });
     // A later module's type of the same name is never found.
     auto& shadow = InspectableTypes::RegisterType<int>("Game.Inventory.Bag");
     shadow.StaticField("shadowed", [] { return InspectValue::Collection(99); });

@@ -28,8 +28,8 @@ TEST_F(ProfilerTest, MemoryPageSortsBySizeThenTypeThenNameAndMarksRepeatedRows) 
     bool highlight;
   };
   const Row expected[] = {
-      {"big", "ProbeClip", 4096, false}, {"dup", "ProbeClip", 64, false},
-      {"dup", "ProbeClip", 64, true},    {"dup", "ProbeClip", 64, true},
+      {"big", "ProbeClip", 4096, false},   {"dup", "ProbeClip", 64, false},
+      {"dup", "ProbeClip", 64, true},      {"dup", "ProbeClip", 64, true},
       {"abc", "OtherProbeClip", 8, false}, {"abc", "ProbeClip", 8, false},
       {"zed", "ProbeClip", 8, false},
   };

@@ -76,10 +76,12 @@ TEST_F(ObjectProfiler, ASnapshotGroupsShownKindsByConcreteTypeThenNameAndDescrip
 }
 
 TEST_F(ObjectProfiler, KindsAndDescriptions) {
-  gfx::RenderTexture target(gfx::RenderTextureDescriptor(16, 8, gfx::RenderTextureFormat::ARGBHalf));
+  gfx::RenderTexture target(
+      gfx::RenderTextureDescriptor(16, 8, gfx::RenderTextureFormat::ARGBHalf));
   gfx::Texture2D rgb(2, 2, gfx::TextureFormat::RGB24, "rgb");
   std::string error;
-  auto shader = gfx::Shader::FromSource("Shader \"Test/Desc\"\nPass\n  Program unlit.glsl\n", &error);
+  auto shader =
+      gfx::Shader::FromSource("Shader \"Test/Desc\"\nPass\n  Program unlit.glsl\n", &error);
   ASSERT_TRUE(shader) << error;
   gfx::Material material(shader.get(), "mat");
   ProbeClip clip("walk", 1, 1.005f);
@@ -94,20 +96,15 @@ TEST_F(ObjectProfiler, KindsAndDescriptions) {
     std::string desc;
   };
   const Case cases[] = {
-      {nullptr, false, ""},
-      {&target, true, "ARGBHalf 16x8"},
-      {&rgb, true, "RGB24 2x2"},
-      {&material, true, "Test/Desc"},
-      {shader.get(), true, ""},
-      {&clip, true, "1.00s"},
-      {&sound, true, "2.00s"},
-      {&mesh, true, "0vs"},
-      {scene, true, ""},
-      {&other, false, ""},
+      {nullptr, false, ""},      {&target, true, "ARGBHalf 16x8"},
+      {&rgb, true, "RGB24 2x2"}, {&material, true, "Test/Desc"},
+      {shader.get(), true, ""},  {&clip, true, "1.00s"},
+      {&sound, true, "2.00s"},   {&mesh, true, "0vs"},
+      {scene, true, ""},         {&other, false, ""},
   };
   for (const Case& c : cases) {
-    const std::string what = c.object ? c.object->name() + " " + std::string(c.object->TypeName())
-                                      : std::string("none");
+    const std::string what =
+        c.object ? c.object->name() + " " + std::string(c.object->TypeName()) : std::string("none");
     EXPECT_EQ(DebugObjectProfilerPanel::IsObjectShow(c.object), c.shown) << what;
     EXPECT_EQ(DebugObjectProfilerPanel::GetObjectDesc(c.object), c.desc) << what;
   }
@@ -123,8 +120,8 @@ TEST_F(ObjectProfiler, DifferencesDropUnchangedCountsNegateVanishedTypesAndKeepN
   seconds = 12.5;
   panel.TakeSample();
 
-  mesh.reset();      // the type vanishes
-  b->bytes = 400;    // same count, other size: drops out
+  mesh.reset();       // the type vanishes
+  b->bytes = 400;     // same count, other size: drops out
   sound->bytes = 20;  // the type's only row drops out, so the type does
   ProbeTexture c("c", 2048, 8, 8);
   ProbeClip walk("walk", 30);  // a type first seen now
@@ -150,7 +147,8 @@ TEST_F(ObjectProfiler, DifferencesDropUnchangedCountsNegateVanishedTypesAndKeepN
 
   const TypeSample* before = Entry(*panel.timeSamples()[0], typeid(ProbeMesh));
   ASSERT_TRUE(before);
-  EXPECT_EQ(Rows(*before), "m|0vs|1|50;") << "the older snapshot keeps the values it was taken with";
+  EXPECT_EQ(Rows(*before), "m|0vs|1|50;")
+      << "the older snapshot keeps the values it was taken with";
   EXPECT_EQ(panel.shownTimeSample(), panel.compareTimeSamples()[1].get());
 }
 
@@ -200,7 +198,7 @@ TEST_F(ObjectProfiler, AFailedWriteThrowsWithThePathAndOpensNothing) {
     EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
   }
   engine::EngineLog::RemoveHandler(handler);
-  for (const auto& line : logs) EXPECT_EQ(line.find("OpenURL"), std::string::npos) << line;
+  for (const auto& line : logs) EXPECT_EQ(line.find("OpenPath"), std::string::npos) << line;
 }
 
 }  // namespace

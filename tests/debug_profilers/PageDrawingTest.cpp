@@ -33,7 +33,8 @@ class PageDrawing : public guitest::GuiTest {
   template <class Page>
   void Show(Page& page) {
     Probe([&page] {
-      gui::GUI::Window(0, {0, 0, 1280, 720}, [&page](int) { page.OnGUI(); }, "<b>DEBUG TOOL</b>");
+      gui::Gui::Window(
+          0, {0, 0, 1280, 720}, [&page](int) { page.OnGUI(); }, "<b>DEBUG TOOL</b>");
     });
     Frames();
   }
@@ -84,9 +85,9 @@ class PageDrawing : public guitest::GuiTest {
 TEST_F(PageDrawing, AMemoryPageBeforeItsFirstSampleShowsOnlyTitleButtonAndHint) {
   RJFramework::DebugMemoryProfilerPanel<ProbeClip> page;
   Show(page);
-  EXPECT_EQ(Texts(Kind::Label), (std::vector<std::string>{
-                                    "<b>ProbeClip Runtime Memory Information</b>",
-                                    "<b>Please take sample for ProbeClip first.</b>"}));
+  EXPECT_EQ(Texts(Kind::Label),
+            (std::vector<std::string>{"<b>ProbeClip Runtime Memory Information</b>",
+                                      "<b>Please take sample for ProbeClip first.</b>"}));
   EXPECT_EQ(Texts(Kind::Button), std::vector<std::string>{"Take Sample for ProbeClip"});
 }
 
@@ -200,12 +201,12 @@ TEST_F(PageDrawing, TheSummaryRowsShowTheProfilersFiguresInMegabytes) {
     std::int64_t before = 0, after = 0;
   };
   Figure figures[] = {
-      {"Mono Used Size:", &Profiler::GetMonoUsedSizeLong},
-      {"Mono Heap Size:", &Profiler::GetMonoHeapSizeLong},
-      {"Used Heap Size:", &Profiler::usedHeapSizeLong},
-      {"Total Allocated Memory:", &Profiler::GetTotalAllocatedMemoryLong},
-      {"Total Reserved Memory:", &Profiler::GetTotalReservedMemoryLong},
-      {"Temp Allocator Size:", &Profiler::GetTempAllocatorSize},
+      {"Mono Used Size:", &Profiler::heapUsedBytes},
+      {"Mono Heap Size:", &Profiler::heapReservedBytes},
+      {"Used Heap Size:", &Profiler::usedHeapBytes},
+      {"Total Allocated Memory:", &Profiler::allocatedBytes},
+      {"Total Reserved Memory:", &Profiler::reservedBytes},
+      {"Temp Allocator Size:", &Profiler::tempAllocatorBytes},
   };
   // Read around the drawing of the traced pass.
   Probe([&] {

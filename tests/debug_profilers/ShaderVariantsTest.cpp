@@ -51,7 +51,8 @@ TEST_F(ProfilerTest, ShaderVariantsCountMaterialsPerShaderAndKeywords) {
     EXPECT_EQ(page.samples()[i].material, expected[i].material) << i;
     EXPECT_EQ(page.samples()[i].count, expected[i].count) << i;
   }
-  EXPECT_EQ(page.samples()[1], (DebugShaderVariantsProfilerPanel::Sample{"Test/Water:_FOG _RIM", "x", 9}))
+  EXPECT_EQ(page.samples()[1],
+            (DebugShaderVariantsProfilerPanel::Sample{"Test/Water:_FOG _RIM", "x", 9}))
       << "records are equal by key";
 }
 

@@ -15,14 +15,14 @@ class SummaryProfiler : public ProfilerTest {
  protected:
   void SetUp() override {
     ProfilerTest::SetUp();
-    Profiler::SetEnableBinaryLog(false);
+    Profiler::SetCaptureOn(false);
     Profiler::SetEnabled(false);
-    Profiler::SetLogFile("");
+    Profiler::SetCaptureFile("");
   }
   void TearDown() override {
-    Profiler::SetEnableBinaryLog(false);
+    Profiler::SetCaptureOn(false);
     Profiler::SetEnabled(false);
-    Profiler::SetLogFile("");
+    Profiler::SetCaptureFile("");
     ProfilerTest::TearDown();
   }
   static RJFramework::WallClock At(std::time_t t) {
@@ -34,21 +34,21 @@ TEST_F(SummaryProfiler, EverySwitchOnNamesANewCaptureFileAndDisablingForgetsTheN
   DebugSummaryProfilerPanel page;
   page.wallClock = At(1704164645);  // 2024-01-02 03:04:05 UTC
   page.EnableBinaryLog(true);
-  EXPECT_TRUE(Profiler::enableBinaryLog());
+  EXPECT_TRUE(Profiler::captureOn());
   EXPECT_TRUE(Profiler::enabled()) << "capturing enables the profiler";
-  EXPECT_EQ(Profiler::logFile(), debugFolder() + "Profiler_20240102_030405.raw");
+  EXPECT_EQ(Profiler::captureFile(), debugFolder() + "Profiler_20240102_030405.raw");
 
   page.wallClock = At(1704164650);
   page.EnableBinaryLog(true);  // a pass without a press: unchanged
-  EXPECT_EQ(Profiler::logFile(), debugFolder() + "Profiler_20240102_030405.raw");
+  EXPECT_EQ(Profiler::captureFile(), debugFolder() + "Profiler_20240102_030405.raw");
   page.EnableBinaryLog(false);
-  EXPECT_FALSE(Profiler::enableBinaryLog());
+  EXPECT_FALSE(Profiler::captureOn());
   page.EnableBinaryLog(true);
-  EXPECT_EQ(Profiler::logFile(), debugFolder() + "Profiler_20240102_030410.raw");
+  EXPECT_EQ(Profiler::captureFile(), debugFolder() + "Profiler_20240102_030410.raw");
 
   page.OnDisable();
-  EXPECT_EQ(Profiler::logFile(), "");
-  EXPECT_TRUE(Profiler::enableBinaryLog()) << "the switch keeps its state";
+  EXPECT_EQ(Profiler::captureFile(), "");
+  EXPECT_TRUE(Profiler::captureOn()) << "the switch keeps its state";
 }
 
 TEST_F(SummaryProfiler, DeviceStatisticsInWholeKibibytesShowAsMegabytes) {

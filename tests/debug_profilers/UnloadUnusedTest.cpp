@@ -25,8 +25,7 @@ class UnloadUnused : public resourcestest::ResourceTest {
   }
   static bool PackageObjectLive(const std::string& packageName) {
     auto live = engine::Objects::OfType<resources::ResourcePackage>();
-    return std::any_of(live.begin(), live.end(),
-                       [&](auto* p) { return p->name() == packageName; });
+    return std::any_of(live.begin(), live.end(), [&](auto* p) { return p->name() == packageName; });
   }
 };
 

@@ -42,41 +42,41 @@ class ProfilerTest : public worldtest::WorldTest {
     WorldTest::TearDown();
   }
   static void Off() {
-    Profiler::SetEnableBinaryLog(false);
+    Profiler::SetCaptureOn(false);
     Profiler::SetEnabled(false);
-    Profiler::SetLogFile("");
+    Profiler::SetCaptureFile("");
   }
   // Switched on the way the summary page does it.
   static void StartCapture(const std::string& path) {
-    Profiler::SetLogFile(path);
-    Profiler::SetEnableBinaryLog(true);
+    Profiler::SetCaptureFile(path);
+    Profiler::SetCaptureOn(true);
     Profiler::SetEnabled(true);
   }
   static void Scope(const char* name, const std::function<void()>& inside = {}) {
-    Profiler::BeginSample(name);
+    Profiler::BeginScope(name);
     if (inside) inside();
-    Profiler::EndSample();
+    Profiler::EndScope();
   }
   testing_support::TempDir dir;
 };
 
 TEST_F(ProfilerTest, HeapFiguresMoveWithA64MiBAllocation) {
-  const auto used = Profiler::GetMonoUsedSizeLong();
-  const auto reserved = Profiler::GetMonoHeapSizeLong();
-  const auto total = Profiler::GetTotalAllocatedMemoryLong();
+  const auto used = Profiler::heapUsedBytes();
+  const auto reserved = Profiler::heapReservedBytes();
+  const auto total = Profiler::allocatedBytes();
   void* block = std::malloc(64 * kMiB);
   ASSERT_NE(block, nullptr);
   Escape(block);
-  EXPECT_GE(Profiler::GetMonoUsedSizeLong() - used, 64 * kMiB);
-  EXPECT_GE(Profiler::GetMonoHeapSizeLong() - reserved, 64 * kMiB);
-  EXPECT_GE(Profiler::GetTotalAllocatedMemoryLong() - total, 64 * kMiB);
-  EXPECT_EQ(Profiler::usedHeapSizeLong() / kMiB, Profiler::GetMonoUsedSizeLong() / kMiB);
-  EXPECT_GE(Profiler::GetTotalReservedMemoryLong(), Profiler::GetTotalAllocatedMemoryLong());
-  EXPECT_GE(Profiler::GetTotalUnusedReservedMemoryLong(), 0);
+  EXPECT_GE(Profiler::heapUsedBytes() - used, 64 * kMiB);
+  EXPECT_GE(Profiler::heapReservedBytes() - reserved, 64 * kMiB);
+  EXPECT_GE(Profiler::allocatedBytes() - total, 64 * kMiB);
+  EXPECT_EQ(Profiler::usedHeapBytes() / kMiB, Profiler::heapUsedBytes() / kMiB);
+  EXPECT_GE(Profiler::reservedBytes(), Profiler::allocatedBytes());
+  EXPECT_GE(Profiler::unusedReservedBytes(), 0);
   std::free(block);
-  EXPECT_LT(Profiler::GetMonoUsedSizeLong() - used, 64 * kMiB);
-  Profiler::CollectGarbage();
-  EXPECT_LT(Profiler::GetMonoHeapSizeLong() - reserved, 64 * kMiB);
+  EXPECT_LT(Profiler::heapUsedBytes() - used, 64 * kMiB);
+  Profiler::ReleaseFreeHeap();
+  EXPECT_LT(Profiler::heapReservedBytes() - reserved, 64 * kMiB);
 }
 
 class ProfilerGpuTest : public ProfilerTest {
@@ -90,7 +90,7 @@ class ProfilerGpuTest : public ProfilerTest {
 
 TEST_F(ProfilerGpuTest, GraphicsBytesOfTexturesTargetsAndMeshes) {
   const gfx::GpuMemory before = gfx::Stats::LiveGpuMemory();
-  const auto totalBefore = Profiler::GetTotalAllocatedMemoryLong();
+  const auto totalBefore = Profiler::allocatedBytes();
 
   auto target = std::make_unique<gfx::RenderTexture>(
       gfx::RenderTextureDescriptor(256, 128, gfx::RenderTextureFormat::ARGB32, 24));
@@ -106,12 +106,12 @@ TEST_F(ProfilerGpuTest, GraphicsBytesOfTexturesTargetsAndMeshes) {
   EXPECT_EQ(after.textures - before.textures, 64 * 32 * 4);
   EXPECT_GT(after.meshBuffers - before.meshBuffers, 24 * 3 * 4) << "at least the positions";
   EXPECT_EQ(after.meshBuffers - before.meshBuffers, static_cast<std::int64_t>(mesh->gpuBytes()));
-  EXPECT_GE(Profiler::GetTotalAllocatedMemoryLong() - totalBefore, after.total() - before.total());
+  EXPECT_GE(Profiler::allocatedBytes() - totalBefore, after.total() - before.total());
 
-  EXPECT_EQ(Profiler::GetRuntimeMemorySizeLong(target.get()),
+  EXPECT_EQ(Profiler::ObjectBytes(target.get()),
             static_cast<std::int64_t>(target->RuntimeMemoryBytes()));
-  EXPECT_GE(Profiler::GetRuntimeMemorySizeLong(target.get()), 256 * 128 * 8);
-  EXPECT_EQ(Profiler::GetRuntimeMemorySizeLong(nullptr), 0);
+  EXPECT_GE(Profiler::ObjectBytes(target.get()), 256 * 128 * 8);
+  EXPECT_EQ(Profiler::ObjectBytes(nullptr), 0);
 
   target.reset();
   texture.reset();
@@ -130,7 +130,7 @@ TEST_F(ProfilerTest, CaptureReadsBackTheScopesInOrder) {
   Scope("Render");
   engine::FrameLoop::RunFrame();  // the poll hook ends the frame
   Scope("Next\nframe");
-  Profiler::SetEnableBinaryLog(false);  // closes the file with the pending frame
+  Profiler::SetCaptureOn(false);  // closes the file with the pending frame
 
   const profiler::Capture capture = profiler::ReadCapture(path);
   ASSERT_EQ(capture.frames.size(), 3u);
@@ -174,8 +174,8 @@ TEST_F(ProfilerTest, NothingIsRecordedUnlessEnabledAndCapturing) {
   };
   for (const auto& c : cases) {
     const std::string path = (dir / (std::string(c.name) + ".raw")).string();
-    Profiler::SetLogFile(c.named ? path : "");
-    Profiler::SetEnableBinaryLog(c.binaryLog);
+    Profiler::SetCaptureFile(c.named ? path : "");
+    Profiler::SetCaptureOn(c.binaryLog);
     Profiler::SetEnabled(c.enabled);
     Scope("Hidden");
     engine::FrameLoop::RunFrames(2);
@@ -200,13 +200,13 @@ TEST_F(ProfilerTest, ScopesAllocateNothingWhenOffNorInAUsualCapturedFrame) {
 TEST_F(ProfilerTest, DeepAndUnbalancedScopesStayPaired) {
   const std::string path = (dir / "deep.raw").string();
   StartCapture(path);
-  Profiler::EndSample();  // nothing open: ignored
-  for (int i = 0; i < 100; ++i) Profiler::BeginSample("deep");
-  for (int i = 0; i < 100; ++i) Profiler::EndSample();
+  Profiler::EndScope();  // nothing open: ignored
+  for (int i = 0; i < 100; ++i) Profiler::BeginScope("deep");
+  for (int i = 0; i < 100; ++i) Profiler::EndScope();
   Scope("after");
-  Profiler::BeginSample("left open");
+  Profiler::BeginScope("left open");
   engine::FrameLoop::RunFrame();
-  Profiler::SetEnableBinaryLog(false);
+  Profiler::SetCaptureOn(false);
 
   const auto capture = profiler::ReadCapture(path);
   ASSERT_FALSE(capture.frames.empty());
@@ -223,10 +223,10 @@ TEST_F(ProfilerTest, CapturingAgainToTheSameFileAppends) {
   const std::string path = (dir / "again.raw").string();
   StartCapture(path);
   Scope("first");
-  Profiler::SetEnableBinaryLog(false);
-  Profiler::SetEnableBinaryLog(true);
+  Profiler::SetCaptureOn(false);
+  Profiler::SetCaptureOn(true);
   Scope("second");
-  Profiler::SetEnableBinaryLog(false);
+  Profiler::SetCaptureOn(false);
   const auto capture = profiler::ReadCapture(path);
   ASSERT_EQ(capture.frames.size(), 2u);
   EXPECT_EQ(capture.frames[0].scopes.at(0).name, "first");
@@ -237,7 +237,7 @@ TEST_F(ProfilerTest, AFileThatIsNoCaptureIsLeftAloneAndTheSwitchStaysOff) {
   const std::string path = (dir / "notes.txt").string();
   std::ofstream(path) << "my notes\n";
   StartCapture(path);
-  EXPECT_FALSE(Profiler::enableBinaryLog());
+  EXPECT_FALSE(Profiler::captureOn());
   EXPECT_TRUE(Logged(path));
   Scope("lost?");
   Off();
@@ -247,7 +247,7 @@ TEST_F(ProfilerTest, AFileThatIsNoCaptureIsLeftAloneAndTheSwitchStaysOff) {
 
   logs.clear();
   StartCapture((dir / "missing" / "folder.raw").string());
-  EXPECT_FALSE(Profiler::enableBinaryLog());
+  EXPECT_FALSE(Profiler::captureOn());
   EXPECT_TRUE(Logged("missing/folder.raw"));
 }
 

@@ -21,8 +21,8 @@ using engine::StoredSettings;
 using gui::TraceItem;
 using RJFramework::CSDebug;
 using RJFramework::CSDebug_Online;
-using RJFramework::DebugTool;
 using RJFramework::DebugConsolePanel;
+using RJFramework::DebugTool;
 using RJFramework::GUIPanel;
 using RJFramework::GUIPanelGroup;
 
@@ -128,8 +128,9 @@ TEST_F(DebugToolTest, TheWindowRegistersEveryPageUnderItsPath) {
       {"", {"Console", "MessageLog", "Hierarchy", "Assets", "Profiler", "Infomation", "Setting"}},
       {"Assets", {"DownloadRes"}},
       {"Profiler", {"Summary", "Memory", "Object"}},
-      {"Profiler/Memory", {"All", "Texture", "Mesh", "Material", "Shader", "AnimationClip",
-                           "AudioClip", "Font", "SceneObject", "Component"}},
+      {"Profiler/Memory",
+       {"All", "Texture", "Mesh", "Material", "Shader", "AnimationClip", "AudioClip", "Font",
+        "SceneObject", "Component"}},
       {"Infomation", {"System", "Environment", "Screen", "Graphics", "Quality", "Input", "Other"}},
       {"Infomation/Input",
        {"Summary", "Touch", "Location", "Acceleration", "Gyroscope", "Compass"}},
@@ -173,8 +174,8 @@ TEST_F(DebugToolTest, IconSizeAndScaleFollowTheScreenHeight) {
     EXPECT_NEAR(windows[0].rect.y, c.pixels.y, 0.5f);
     EXPECT_NEAR(windows[0].rect.width, c.pixels.width, 0.5f);
     EXPECT_NEAR(windows[0].rect.height, c.pixels.height, 0.5f);
-    EXPECT_EQ(gui::GUI::matrix(), 1.0f) << "the GUI scale is restored after the pass";
-    EXPECT_EQ(gui::GUI::skin().label.fontSize, 18);
+    EXPECT_EQ(gui::Gui::scale(), 1.0f) << "the GUI scale is restored after the pass";
+    EXPECT_EQ(gui::Gui::skin().label.fontSize, 18);
     tool->SetMinimize(true);
   }
 }
@@ -199,11 +200,11 @@ TEST_F(DebugToolTest, AnIconOffTheScreenInPixelsGoesBackTo10By10AndIsSaved) {
     bool reset;
   };
   const Case cases[] = {
-      {1334, 750, 1200, 300, false},  // 1250 px: on the 1334 px screen
-      {1334, 750, 1300, 300, true},   // 1354 px: off, though 1300 units are below 1324
-      {1334, 750, 300, 700, false},   // top at 729 px
-      {1334, 750, 300, 715, true},    // top at 745 px, below the last 10
-      {1334, 750, -200, 300, true},   // right edge left of the screen
+      {1334, 750, 1200, 300, false},   // 1250 px: on the 1334 px screen
+      {1334, 750, 1300, 300, true},    // 1354 px: off, though 1300 units are below 1324
+      {1334, 750, 300, 700, false},    // top at 729 px
+      {1334, 750, 300, 715, true},     // top at 745 px, below the last 10
+      {1334, 750, -200, 300, true},    // right edge left of the screen
       {2560, 1440, 1250, 300, false},  // scale 2: 2500 px
       {2560, 1440, 1300, 300, true},   // 2600 px
   };
@@ -254,7 +255,7 @@ TEST_F(DebugToolTest, TheSettingPageShowsEachSwitchAndAClickSavesIt) {
 
 TEST_F(DebugToolTest, TheIconIsTintedByTheConsolesErrorsThenWarnings) {
   std::vector<glm::vec4> tints;
-  Show()->customDrawIconFunc = [&] { tints.push_back(gui::GUI::color()); };
+  Show()->customDrawIconFunc = [&] { tints.push_back(gui::Gui::tint()); };
   const glm::vec4 white{1, 1, 1, 1}, red{1, 0, 0, 1}, yellow{1, 235 / 255.f, 4 / 255.f, 1};
   auto tintNow = [&] {
     tints.clear();
@@ -271,7 +272,7 @@ TEST_F(DebugToolTest, TheIconIsTintedByTheConsolesErrorsThenWarnings) {
   EXPECT_EQ(tintNow(), red) << "an error outranks the warnings";
   tool->console()->Clear();
   EXPECT_EQ(tintNow(), white);
-  EXPECT_EQ(gui::GUI::color(), white) << "the tint does not outlive the icon";
+  EXPECT_EQ(gui::Gui::tint(), white) << "the tint does not outlive the icon";
   EXPECT_TRUE(Items(TraceItem::Kind::Button).empty());
 }
 

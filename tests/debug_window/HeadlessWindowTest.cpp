@@ -59,7 +59,8 @@ TEST_F(HeadlessWindow, TheToolbarOpensTheConsoleWhoseCaptionIsDrawn) {
   gfx::Image shot = gfx::Device::ReadScreen();
   EXPECT_GT(RedPixels(shot, caption.rect), 20) << "the caption's text is on the screen";
   TapToolbar("<b>Setting</b>");
-  EXPECT_EQ(RedPixels(gfx::Device::ReadScreen(), caption.rect), 0) << "the settings page is not red";
+  EXPECT_EQ(RedPixels(gfx::Device::ReadScreen(), caption.rect), 0)
+      << "the settings page is not red";
 }
 
 }  // namespace

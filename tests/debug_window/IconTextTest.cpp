@@ -73,7 +73,7 @@ TEST_F(IconText, FrameRatesRoundHalvesToEvenWithTwoDigits) {
     const char* text;
   };
   const Case cases[] = {
-      {{}, "<b>FPS:00 MIN:00</b>"},                          // no interval closed yet
+      {{}, "<b>FPS:00 MIN:00</b>"},                             // no interval closed yet
       {{{1.0 / 32, 18}, {1.4375, 1}}, "<b>FPS:10 MIN:01</b>"},  // 19 frames in 2 s: 9.5
       {{{1.0 / 32, 20}, {1.375, 1}}, "<b>FPS:10 MIN:01</b>"},   // 21 in 2 s: 10.5
       {{{1.0 / 32, 16}, {1.5, 1}}, "<b>FPS:08 MIN:01</b>"},     // 17 in 2 s: 8.5
@@ -152,9 +152,8 @@ TEST_F(IconText, TheMonoAndNativeLinesShowTheProfilersFiguresInMB) {
   StoredSettings::SetInt("DebugWindow.showMono", 1);
   StoredSettings::SetInt("DebugWindow.showNative", 1);
   DebugTool* tool = MakeShown();
-  const double mono = static_cast<double>(profiler::Profiler::GetMonoUsedSizeLong()) / (1 << 20);
-  const double native =
-      static_cast<double>(profiler::Profiler::GetTotalAllocatedMemoryLong()) / (1 << 20);
+  const double mono = static_cast<double>(profiler::Profiler::heapUsedBytes()) / (1 << 20);
+  const double native = static_cast<double>(profiler::Profiler::allocatedBytes()) / (1 << 20);
   std::string text(tool->GetIconText());
   std::smatch m;
   ASSERT_TRUE(std::regex_match(

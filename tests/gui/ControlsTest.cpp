@@ -3,8 +3,8 @@
 namespace guitest {
 namespace {
 
-using gui::GUI;
-using gui::GUILayout;
+using gui::Gui;
+using gui::Layout;
 using Kind = gui::TraceItem::Kind;
 
 class ControlsTest : public GuiTest {};
@@ -14,12 +14,12 @@ TEST_F(ControlsTest, ToggleToolbarGridAndSliderFollowClicks) {
   int tab = 0, cell = 0;
   float slider = 0.5f;
   Probe([&] {
-    GUI::BeginArea({0, 0, 300, 240});
-    toggle = GUILayout::Toggle(toggle, "switch");
-    tab = GUILayout::Toolbar(tab, {"A", "B", "C"}, {GUILayout::Height(30)});
-    cell = GUILayout::SelectionGrid(cell, {"g0", "g1", "g2", "g3"}, 2);
-    slider = GUILayout::HorizontalSlider(slider, 0, 10, {GUILayout::Width(200)});
-    GUI::EndArea();
+    Gui::BeginRegion({0, 0, 300, 240});
+    toggle = Layout::Toggle(toggle, "switch");
+    tab = Layout::Toolbar(tab, {"A", "B", "C"}, {Layout::Height(30)});
+    cell = Layout::Grid(cell, {"g0", "g1", "g2", "g3"}, 2);
+    slider = Layout::Slider(slider, 0, 10, {Layout::Width(200)});
+    Gui::EndRegion();
   });
   Frames();
   ASSERT_EQ(Traced(Kind::Toggle).size(), 1u);
@@ -37,7 +37,7 @@ TEST_F(ControlsTest, ToggleToolbarGridAndSliderFollowClicks) {
   EXPECT_EQ(tab, 2);
   EXPECT_EQ(Traced(Kind::Toolbar).at(0).selected, 2);
 
-  auto grid = Traced(Kind::SelectionGrid).at(0);
+  auto grid = Traced(Kind::Grid).at(0);
   Click({grid.rect.x + grid.rect.width * 3 / 4, grid.rect.y + grid.rect.height * 3 / 4});
   Frames();
   EXPECT_EQ(cell, 3);
@@ -55,44 +55,44 @@ TEST_F(ControlsTest, FocusByNameAndTheReturnKey) {
   std::string input = "";
   std::vector<std::string> sent;
   Probe([&] {
-    GUI::BeginArea({0, 0, 300, 200});
-    GUI::SetNextControlName("Input");
-    input = GUILayout::TextArea(input);
-    GUI::EndArea();
+    Gui::BeginRegion({0, 0, 300, 200});
+    Gui::NameNextControl("Input");
+    input = Layout::TextArea(input);
+    Gui::EndRegion();
     const gui::Event& e = gui::Event::current();
     if (e.type() == gui::EventType::KeyUp && e.keyCode() == gui::KeyCode::Return) {
-      if (GUI::GetNameOfFocusedControl() == "Input") {
+      if (Gui::focusedControl() == "Input") {
         sent.push_back(input);
         input.clear();
-        GUI::FocusControl("");
+        Gui::Focus("");
       } else {
-        GUI::FocusControl("Input");
+        Gui::Focus("Input");
       }
     }
   });
   Frames();
-  EXPECT_EQ(GUI::GetNameOfFocusedControl(), "");
+  EXPECT_EQ(Gui::focusedControl(), "");
   Key(engine::KeyCode::Return);  // not focused: takes the focus
   Frames();
-  EXPECT_EQ(GUI::GetNameOfFocusedControl(), "Input");
+  EXPECT_EQ(Gui::focusedControl(), "Input");
   Type("help");
   Key(engine::KeyCode::Return);
   Frames();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].substr(0, 4), "help");
-  EXPECT_EQ(GUI::GetNameOfFocusedControl(), "");
+  EXPECT_EQ(Gui::focusedControl(), "");
   EXPECT_EQ(Traced(Kind::TextArea).at(0).text, "");
 }
 
 TEST_F(ControlsTest, HorizontalRowSharesTheRestAmongExpandingControls) {
   Probe([] {
-    GUI::BeginArea({0, 0, 300, 100});
-    GUILayout::BeginHorizontal();
-    GUILayout::Button("<");
-    GUILayout::Label("mid", {GUILayout::Width(80)});
-    GUILayout::Button(">");
-    GUILayout::EndHorizontal();
-    GUI::EndArea();
+    Gui::BeginRegion({0, 0, 300, 100});
+    Layout::BeginRow();
+    Layout::Button("<");
+    Layout::Label("mid", {Layout::Width(80)});
+    Layout::Button(">");
+    Layout::EndRow();
+    Gui::EndRegion();
   });
   Frames(2);
   const gui::TraceItem* left = Find(Kind::Button, "<");
@@ -108,10 +108,10 @@ TEST_F(ControlsTest, HorizontalRowSharesTheRestAmongExpandingControls) {
 TEST_F(ControlsTest, GetRectThenButtonInTheLabelStyle) {
   bool clicked = false;
   Probe([&] {
-    GUI::BeginArea({0, 0, 300, 100});
-    gui::Rect r = gui::GUILayoutUtility::GetRect("row", GUI::skin().label);
-    if (GUI::Button(r, "row", &GUI::skin().label)) clicked = true;
-    GUI::EndArea();
+    Gui::BeginRegion({0, 0, 300, 100});
+    gui::Rect r = gui::Layout::ReserveRect("row", Gui::skin().label);
+    if (Gui::Button(r, "row", &Gui::skin().label)) clicked = true;
+    Gui::EndRegion();
   });
   Frames();
   const gui::TraceItem* row = Find(Kind::Button, "row");
@@ -123,15 +123,15 @@ TEST_F(ControlsTest, GetRectThenButtonInTheLabelStyle) {
 }
 
 TEST_F(ControlsTest, ClipboardKeepsText) {
-  gui::GUIUtility::SetSystemCopyBuffer("copied 文字");
-  EXPECT_EQ(gui::GUIUtility::systemCopyBuffer(), "copied 文字");
+  gui::Clipboard::Set("copied 文字");
+  EXPECT_EQ(gui::Clipboard::Get(), "copied 文字");
 }
 
 TEST_F(ControlsTest, AreaAtScreenPixelsWithoutScaling) {
   Probe([] {
-    GUI::BeginArea({100, 100, 100, 100});
-    GUILayout::Button("Snap");
-    GUI::EndArea();
+    Gui::BeginRegion({100, 100, 100, 100});
+    Layout::Button("Snap");
+    Gui::EndRegion();
   });
   Frames();
   const gui::TraceItem* snap = Find(Kind::Button, "Snap");

@@ -1,9 +1,9 @@
 #include <filesystem>
 
 #include "GuiTestSupport.h"
-#include "platform/engine/FrameLoop.h"
 #include "debug/GUIPanel.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/FrameLoop.h"
 #include "support/TempDir.h"
 
 namespace guitest {
@@ -18,7 +18,7 @@ struct Page : GUIPanel {
   void OnEnter() override { calls->push_back(panelName + ".OnEnter"); }
   void OnLeave() override { calls->push_back(panelName + ".OnLeave"); }
   void OnEnable() override { calls->push_back(panelName + ".OnEnable"); }
-  void OnGUI() override { gui::GUILayout::Label("page " + panelName); }
+  void OnGUI() override { gui::Layout::Label("page " + panelName); }
 };
 
 class GUIPanelTest : public GuiTest {
@@ -32,9 +32,9 @@ class GUIPanelTest : public GuiTest {
   // Draws `draw` in a 720x240 area and returns what the row drew.
   void Draw(std::function<void()> draw) {
     Probe([draw] {
-      gui::GUI::BeginArea({0, 0, kWidth, kHeight});
+      gui::Gui::BeginRegion({0, 0, kWidth, kHeight});
       draw();
-      gui::GUI::EndArea();
+      gui::Gui::EndRegion();
     });
   }
 };
@@ -55,8 +55,8 @@ TEST_F(GUIPanelTest, PathsAddAndFindPages) {
       {"Console/Extra", false, false},  // not a group
       {"Missing/Page", false, false},
       {"Profiler/Memory/Texture", false, true},  // names need not be unique
-      {"", false, true},                          // a page named ""
-      {"Profiler//Deep", false, false},           // "" is not a group
+      {"", false, true},                         // a page named ""
+      {"Profiler//Deep", false, false},          // "" is not a group
   };
   for (const Case& c : cases) {
     log.clear();
@@ -74,9 +74,10 @@ TEST_F(GUIPanelTest, PathsAddAndFindPages) {
     }
   }
   EXPECT_EQ(root.GetPanel(""), &root);
-  EXPECT_EQ(root.GetPanel("Profiler/Memory"), root.GetPanel("Profiler")->isGroup()
-                                                 ? static_cast<GUIPanelGroup*>(root.GetPanel("Profiler"))->panels()[0].get()
-                                                 : nullptr);
+  EXPECT_EQ(root.GetPanel("Profiler/Memory"),
+            root.GetPanel("Profiler")->isGroup()
+                ? static_cast<GUIPanelGroup*>(root.GetPanel("Profiler"))->panels()[0].get()
+                : nullptr);
   EXPECT_NE(root.GetPanel("Profiler/Memory/Texture"), nullptr);
   EXPECT_EQ(root.GetPanel<GUIPanelGroup>("Console"), nullptr);
   EXPECT_NE(root.GetPanel<Page>("Console"), nullptr);
@@ -129,7 +130,7 @@ TEST_F(GUIPanelTest, DrawPageShowsPageOfLast) {
     EXPECT_EQ(labels[0].text, c.label) << c.total << "/" << c.onePage;
     EXPECT_FLOAT_EQ(labels[0].rect.width, 80);
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(gui::GUI::skin().label.alignment, gui::TextAnchor::UpperLeft);
+    EXPECT_EQ(gui::Gui::skin().label.alignment, gui::Align::TopLeft);
     engine::FrameLoop::ResetWorld();
   }
 }

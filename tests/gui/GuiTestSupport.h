@@ -48,8 +48,8 @@ class GuiTest : public ::testing::Test {
   // Screen pixels, top-left origin, as the GUI counts them.
   void PointerDown(glm::vec2 pixel);
   void PointerUp(glm::vec2 pixel);
-  void Click(glm::vec2 pixel);  // down in one frame, up in the next
-  void Key(engine::KeyCode key);  // down in one frame, up in the next
+  void Click(glm::vec2 pixel);         // down in one frame, up in the next
+  void Key(engine::KeyCode key);       // down in one frame, up in the next
   void Type(const std::string& text);  // in one frame
 
   std::vector<gui::TraceItem> Traced(gui::TraceItem::Kind kind) const;

@@ -7,8 +7,8 @@
 namespace guitest {
 namespace {
 
-using gui::GUI;
-using gui::GUILayout;
+using gui::Gui;
+using gui::Layout;
 using Kind = gui::TraceItem::Kind;
 
 class LayoutTest : public GuiTest {};
@@ -24,13 +24,12 @@ TEST_F(LayoutTest, UnsizedScrollViewAtTopLevelTakesItsContentUpToTheRestOfTheScr
     std::string clicked;
     glm::vec2 scroll{0, 0};
     auto* probe = Probe([&] {
-      GUILayout::Label("title");
-      scroll = GUILayout::BeginScrollView(scroll);
+      Layout::Label("title");
+      scroll = Layout::BeginScroll(scroll);
       for (int i = 0; i < c.rows; ++i)
-        if (GUILayout::Button("row " + std::to_string(i))) clicked = "row " + std::to_string(i);
-      GUILayout::EndScrollView();
-      if (GUILayout::Button("after", {GUILayout::Width(100), GUILayout::Height(30)}))
-        clicked = "after";
+        if (Layout::Button("row " + std::to_string(i))) clicked = "row " + std::to_string(i);
+      Layout::EndScroll();
+      if (Layout::Button("after", {Layout::Width(100), Layout::Height(30)})) clicked = "after";
     });
     Frames(2);
     const gui::TraceItem* title = Find(Kind::Label, "title");
@@ -66,18 +65,18 @@ TEST_F(LayoutTest, ExpandingLabelSharesWhatIndentAndFixedControlsLeave) {
   auto name = [&](std::size_t i) { return i == 4 ? longName : "name " + std::to_string(i); };
   std::string clicked;
   Probe([&] {
-    GUI::BeginArea({0, 0, kWidth, kHeight});
-    GUILayout::BeginVertical(GUI::skin().box);
+    Gui::BeginRegion({0, 0, kWidth, kHeight});
+    Layout::BeginColumn(Gui::skin().box);
     for (std::size_t i = 0; i < depths.size(); ++i) {
       const std::string n = std::to_string(i);
-      GUILayout::BeginHorizontal();
-      GUILayout::Space(depths[i] * 20.0f);
-      GUILayout::Label(name(i));
-      if (GUILayout::Button("√" + n, {GUILayout::Width(30)})) clicked = n;
-      GUILayout::EndHorizontal();
+      Layout::BeginRow();
+      Layout::Space(depths[i] * 20.0f);
+      Layout::Label(name(i));
+      if (Layout::Button("√" + n, {Layout::Width(30)})) clicked = n;
+      Layout::EndRow();
     }
-    GUILayout::EndVertical();
-    GUI::EndArea();
+    Layout::EndColumn();
+    Gui::EndRegion();
   });
   Frames(2);
   depths = {0, 1, 2, 3, 1};

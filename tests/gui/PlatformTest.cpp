@@ -51,11 +51,11 @@ TEST(OpenURLTest, HeadlessLogsThePath) {
   int id = engine::EngineLog::AddHandler(
       [&](const std::string& text, const std::string&, engine::LogType) { lines.push_back(text); });
   engine::Application::SetDesktopOpener(false);
-  engine::Application::OpenURL("/tmp/Debug Tool/log; rm -rf x.txt");
+  engine::Application::OpenPath("/tmp/Debug Tool/log; rm -rf x.txt");
   engine::EngineLog::RemoveHandler(id);
   engine::EngineLog::SetConsole(true);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "OpenURL: /tmp/Debug Tool/log; rm -rf x.txt");
+  EXPECT_EQ(lines[0], "OpenPath: /tmp/Debug Tool/log; rm -rf x.txt");
 }
 
 }  // namespace

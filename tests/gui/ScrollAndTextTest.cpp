@@ -7,8 +7,8 @@
 namespace guitest {
 namespace {
 
-using gui::GUI;
-using gui::GUILayout;
+using gui::Gui;
+using gui::Layout;
 using Kind = gui::TraceItem::Kind;
 
 class ScrollAndTextTest : public GuiTest {};
@@ -17,13 +17,13 @@ TEST_F(ScrollAndTextTest, ClipperLaysOutOnlyVisibleRowsOfAHundredThousand) {
   constexpr int kRows = 100000;
   glm::vec2 scroll{0, 0};
   Probe([&] {
-    GUI::BeginArea({0, 0, kWidth, kHeight});
-    scroll = GUILayout::BeginScrollView(scroll);
+    Gui::BeginRegion({0, 0, kWidth, kHeight});
+    scroll = Layout::BeginScroll(scroll);
     auto clip = gui::ListClipper::Begin(kRows, 20);
-    for (int i = clip.first; i < clip.last; ++i) GUILayout::Label("row " + std::to_string(i));
+    for (int i = clip.first; i < clip.last; ++i) Layout::Label("row " + std::to_string(i));
     gui::ListClipper::End(clip);
-    GUILayout::EndScrollView();
-    GUI::EndArea();
+    Layout::EndScroll();
+    Gui::EndRegion();
   });
   Frames(2);
   auto rows = Traced(Kind::Label);
@@ -48,15 +48,17 @@ TEST_F(ScrollAndTextTest, ClipperLaysOutOnlyVisibleRowsOfAHundredThousand) {
 
 TEST_F(ScrollAndTextTest, RichRunsDrawInTheirColours) {
   Probe([] {
-    gui::GUIStyle big = GUI::skin().label;
+    gui::Style big = Gui::skin().label;
     big.fontSize = 40;
-    GUI::Label({10, 10, 300, 50}, "<color=#FF0000>MMM</color><color=#00FF0080>MMM</color>", &big);
-    GUI::Label({10, 80, 300, 50}, "<b><color=yellow>MMM</color></b>MMM", &big);
+    Gui::Label({10, 10, 300, 50}, "<color=#FF0000>MMM</color><color=#00FF0080>MMM</color>", &big);
+    Gui::Label({10, 80, 300, 50}, "<b><color=yellow>MMM</color></b>MMM", &big);
   });
   Frames(2);
   gfx::Image shot = Screen();
   auto red = [](glm::ivec4 p) { return p.r > 200 && p.g < 40 && p.b < 40; };
-  auto green = [](glm::ivec4 p) { return p.g > 60 && p.g < 160 && p.r < 40 && p.b < 40; };  // half alpha
+  auto green = [](glm::ivec4 p) {
+    return p.g > 60 && p.g < 160 && p.r < 40 && p.b < 40;
+  };  // half alpha
   auto yellow = [](glm::ivec4 p) { return p.r > 200 && p.g > 200 && p.b < 40; };
   auto white = [](glm::ivec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
   // Measure where the red run ends: green only after it.
@@ -71,7 +73,7 @@ TEST_F(ScrollAndTextTest, RichRunsDrawInTheirColours) {
 
 TEST_F(ScrollAndTextTest, TagsTakeNoSpaceAndBrokenTagsAreText) {
   Frames();
-  const gui::GUIStyle& label = GUI::skin().label;
+  const gui::Style& label = Gui::skin().label;
   const float plain = label.CalcSize("word").x;
   struct Case {
     const char* text;
@@ -102,9 +104,9 @@ TEST_F(ScrollAndTextTest, ChineseGlyphsJoinTheAtlasAndDraw) {
   const std::string text = "日志缓存";
   EXPECT_FALSE(gui::GuiHost::HasGlyph(U'缓'));
   Probe([&] {
-    gui::GUIStyle big = GUI::skin().label;
+    gui::Style big = Gui::skin().label;
     big.fontSize = 30;
-    GUI::Label({10, 10, 300, 50}, text, &big);
+    Gui::Label({10, 10, 300, 50}, text, &big);
   });
   Frames(2);
   EXPECT_TRUE(gui::GuiHost::HasGlyph(U'缓'));
@@ -119,23 +121,26 @@ TEST_F(ScrollAndTextTest, ChineseGlyphsJoinTheAtlasAndDraw) {
 struct Thrower : engine::Component {
   int throwsLeft = 1;
   void OnGui() override {
-    GUI::Window(5, {0, 0, 200, 200}, [this](int) {
-      GUILayout::BeginVertical();
-      GUILayout::BeginScrollView({0, 0});
-      if (throwsLeft > 0) {
-        --throwsLeft;
-        throw std::runtime_error("page failed");
-      }
-      GUILayout::Label("page drawn");
-      GUILayout::EndScrollView();
-      GUILayout::EndVertical();
-    }, "thrower");
+    Gui::Window(
+        5, {0, 0, 200, 200},
+        [this](int) {
+          Layout::BeginColumn();
+          Layout::BeginScroll({0, 0});
+          if (throwsLeft > 0) {
+            --throwsLeft;
+            throw std::runtime_error("page failed");
+          }
+          Layout::Label("page drawn");
+          Layout::EndScroll();
+          Layout::EndColumn();
+        },
+        "thrower");
   }
 };
 
 TEST_F(ScrollAndTextTest, AnExceptionEndsThatPassWithOneLineAndTheNextPassDraws) {
   auto* thrower = engine::SceneObject::Create("T")->AddComponent<Thrower>();
-  Probe([] { GUILayout::Label("neighbour"); });
+  Probe([] { Layout::Label("neighbour"); });
   Frames();  // the Layout pass throws, the Repaint pass draws
   int exceptions = 0;
   for (const LogLine& l : log)

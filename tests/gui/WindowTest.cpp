@@ -1,22 +1,23 @@
 #include <algorithm>
 
 #include "GuiTestSupport.h"
-#include "platform/gfx/Device.h"
 #include "platform/engine/Input.h"
+#include "platform/gfx/Device.h"
 
 namespace guitest {
 namespace {
 
 using gui::EventType;
-using gui::GUI;
-using gui::GUILayout;
+using gui::Gui;
+using gui::Layout;
 using Kind = gui::TraceItem::Kind;
 
 class WindowTest : public GuiTest {};
 
 TEST_F(WindowTest, WindowDrawsItsFrameAndTitleWhereItWasPlaced) {
   Probe([] {
-    GUI::Window(0, {20, 30, 200, 120}, [](int) { GUILayout::Label("content"); }, "<b>TITLE</b>");
+    Gui::Window(
+        0, {20, 30, 200, 120}, [](int) { Layout::Label("content"); }, "<b>TITLE</b>");
   });
   Frames(2);
   gfx::Image shot = Screen();
@@ -41,18 +42,20 @@ TEST_F(WindowTest, WindowDrawsItsFrameAndTitleWhereItWasPlaced) {
 
 TEST_F(WindowTest, TintColoursBackgroundsAndText) {
   Probe([] {
-    GUI::SetColor({1, 0, 0, 1});
-    GUI::Window(0, {0, 0, 160, 100}, [](int) { GUILayout::Button("WWWWWW", {GUILayout::Height(40)}); }, "");
-    GUI::SetColor({1, 1, 1, 1});
-    GUI::SetBackgroundColor({0, 1, 0, 1});
-    GUI::Box({180, 10, 100, 60}, "");
+    Gui::SetTint({1, 0, 0, 1});
+    Gui::Window(
+        0, {0, 0, 160, 100}, [](int) { Layout::Button("WWWWWW", {Layout::Height(40)}); }, "");
+    Gui::SetTint({1, 1, 1, 1});
+    Gui::SetBackgroundTint({0, 1, 0, 1});
+    Gui::Box({180, 10, 100, 60}, "");
   });
   Frames(2);
   gfx::Image shot = Screen();
   const gui::TraceItem* button = Find(Kind::Button, "WWWWWW");
   ASSERT_NE(button, nullptr);
   // Red tint: the button face and its text have no green or blue.
-  glm::ivec4 face = At(shot, static_cast<int>(button->rect.x + 3), static_cast<int>(button->rect.y + 3));
+  glm::ivec4 face =
+      At(shot, static_cast<int>(button->rect.x + 3), static_cast<int>(button->rect.y + 3));
   EXPECT_GT(face.r, 30);
   EXPECT_EQ(face.g, 0);
   EXPECT_EQ(face.b, 0);
@@ -68,7 +71,7 @@ TEST_F(WindowTest, TintColoursBackgroundsAndText) {
 TEST_F(WindowTest, ClickAnswersInExactlyOnePassTheRelease) {
   std::vector<std::pair<EventType, bool>> answers;
   Probe([&] {
-    bool hit = GUILayout::Button("Hit", {GUILayout::Width(100), GUILayout::Height(40)});
+    bool hit = Layout::Button("Hit", {Layout::Width(100), Layout::Height(40)});
     answers.push_back({gui::Event::current().type(), hit});
   });
   Frames();
@@ -98,15 +101,20 @@ TEST_F(WindowTest, PassesRunLayoutEachEventThenRepaint) {
   engine::Input::QueueKey(engine::KeyCode::Return, false);
   engine::Input::QueueScroll(1);
   Frames();
-  EXPECT_EQ(probe->passes, (std::vector<EventType>{EventType::Layout, EventType::MouseDown,
-                                                   EventType::KeyUp, EventType::ScrollWheel,
-                                                   EventType::Repaint}));
+  EXPECT_EQ(probe->passes,
+            (std::vector<EventType>{EventType::Layout, EventType::MouseDown, EventType::KeyUp,
+                                    EventType::ScrollWheel, EventType::Repaint}));
 }
 
 TEST_F(WindowTest, DragStripMovesTheWindowAndTheContentDoesNot) {
   gui::Rect rect{40, 40, 150, 100};
   Probe([&] {
-    rect = GUI::Window(0, rect, [](int) { GUI::DragWindow({0, 0, 3.4028235e38f, 25}); }, "drag");
+    rect = Gui::Window(
+        0, rect,
+        [](int) {
+          Gui::DragStrip({0, 0, 3.4028235e38f, 25});
+        },
+        "drag");
   });
   Frames();
   PointerDown({100, 50});
@@ -128,9 +136,9 @@ TEST_F(WindowTest, DragStripMovesTheWindowAndTheContentDoesNot) {
 TEST_F(WindowTest, ScaleMapsUnitsToPixels) {
   gfx::Device::SetScreenSize(400, 1440);
   Probe([] {
-    GUI::SetMatrix(engine::Screen::height() / 720.0f);
-    GUI::Label({10, 20, 100, 30}, "scaled");
-    GUILayout::Label("first", {GUILayout::Width(50), GUILayout::Height(10)});
+    Gui::SetScale(engine::Screen::height() / 720.0f);
+    Gui::Label({10, 20, 100, 30}, "scaled");
+    Layout::Label("first", {Layout::Width(50), Layout::Height(10)});
   });
   Frames();
   const gui::TraceItem* label = Find(Kind::Label, "scaled");

@@ -26,14 +26,14 @@ struct Group {
   Kind kind = Kind::Vertical;
   bool horizontal = false;
   ImGuiID id = 0;
-  ImVec2 origin;          // where fixed-position rectangles of this space start
-  ImVec2 pos;             // top-left of the content box
-  float width = 0;        // content width given to the group
-  float height = -1;      // content height given to the group; -1: unbounded
-  ImVec2 cursor;          // where the next control goes
-  ImVec2 extent;          // bottom-right of what was placed so far
-  ImRect outer;           // the group's rectangle in its parent (with padding)
-  ImVec4 padding;         // left, top, right, bottom
+  ImVec2 origin;      // where fixed-position rectangles of this space start
+  ImVec2 pos;         // top-left of the content box
+  float width = 0;    // content width given to the group
+  float height = -1;  // content height given to the group; -1: unbounded
+  ImVec2 cursor;      // where the next control goes
+  ImVec2 extent;      // bottom-right of what was placed so far
+  ImRect outer;       // the group's rectangle in its parent (with padding)
+  ImVec4 padding;     // left, top, right, bottom
   bool expandWidth = false, expandHeight = false;  // as the parent sized it
   bool fixedWidth = false, fixedHeight = false;
   // Measured this pass along the main axis: size of fixed controls, number of expanding ones.
@@ -58,7 +58,7 @@ struct Measure {
   int count = 0;
   bool childExpandsCross = false;
   bool childExpandsMain = false;
-  ImVec2 size{0, 0};  // outer size
+  ImVec2 size{0, 0};                         // outer size
   float lastScrollX = -1, lastScrollY = -1;  // scroll views: what the last pass returned
 };
 
@@ -74,14 +74,14 @@ struct State {
   float scale = 1;
   glm::vec4 color{1, 1, 1, 1};
   glm::vec4 backgroundColor{1, 1, 1, 1};
-  GUISkin skin;
+  Skin skin;
   std::vector<Group> groups;
   std::unordered_map<ImGuiID, Measure> measures;
   int component = 0;  // ordinal of the component whose OnGui runs, for the screen's ids
   int areaCounter = 0;
   Rect lastRect;
   std::string nextControlName;
-  std::string currentControlName;  // the name the text field being drawn took
+  std::string currentControlName;   // the name the text field being drawn took
   std::vector<NamedControl> names;  // last id seen per control name
   std::string focusRequest;
   bool focusPending = false;
@@ -107,6 +107,6 @@ void UnwindAll();
 ImVec2 MeasureRich(std::string_view text, float fontSize, float wrapWidth);
 // Draws inside `box` (pixels) with the anchor; `tint` multiplies every run's colour.
 void DrawRich(ImDrawList* list, std::string_view text, float fontSize, const ImRect& box,
-              TextAnchor anchor, bool wrap, ImVec4 baseColor, ImVec4 tint);
+              Align anchor, bool wrap, ImVec4 baseColor, ImVec4 tint);
 
 }  // namespace gui::detail
