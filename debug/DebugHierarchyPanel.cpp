@@ -42,7 +42,7 @@ void DebugHierarchyPanel::DrawContent() {
 void DebugHierarchyPanel::DrawScene(const device::Scene& scene) {
   Layout::Label("<b>Scene " + scene.name() + "</b>");
   Layout::BeginColumn(gui::Gui::skin().box);
-  for (engine::SceneObject* root : scene.GetRootGameObjects()) DrawItem(root, 0);
+  for (engine::SceneObject* root : scene.rootObjects()) DrawItem(root, 0);
   Layout::EndColumn();
 }
 

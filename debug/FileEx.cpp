@@ -1,4 +1,5 @@
 #include "debug/FileEx.h"
+#include "platform/engine/Utf8.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -43,25 +44,6 @@ void Transfer(std::string_view srcFile, std::string_view dstFile, Op op) {
   op(src, dst);
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string FromUtf16(std::span<const std::uint8_t> b, bool bigEndian) {
   std::string out;
   auto unit = [&](std::size_t i) -> char32_t {
@@ -76,9 +58,9 @@ std::string FromUtf16(std::span<const std::uint8_t> b, bool bigEndian) {
         i += 2;
       }
     }
-    AppendUtf8(out, c);
+    engine::AppendUtf8(out, c);
   }
-  if (b.size() % 2) AppendUtf8(out, 0xFFFD);
+  if (b.size() % 2) engine::AppendUtf8(out, 0xFFFD);
   return out;
 }
 
@@ -87,9 +69,9 @@ std::string FromUtf32(std::span<const std::uint8_t> b, bool bigEndian) {
   for (std::size_t i = 0; i + 3 < b.size(); i += 4) {
     char32_t c = bigEndian ? (char32_t(b[i]) << 24 | b[i + 1] << 16 | b[i + 2] << 8 | b[i + 3])
                            : (char32_t(b[i + 3]) << 24 | b[i + 2] << 16 | b[i + 1] << 8 | b[i]);
-    AppendUtf8(out, c);
+    engine::AppendUtf8(out, c);
   }
-  if (b.size() % 4) AppendUtf8(out, 0xFFFD);
+  if (b.size() % 4) engine::AppendUtf8(out, 0xFFFD);
   return out;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/device/InputInfo.h"
+#include "platform/engine/Utf8.h"
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
@@ -17,24 +18,6 @@ constexpr engine::KeyCode kKeys[] = {
     engine::KeyCode::LeftArrow, engine::KeyCode::Home,        engine::KeyCode::End,
     engine::KeyCode::LeftShift, engine::KeyCode::LeftControl,
 };
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -96,7 +79,7 @@ bool InputInfo::anyKeyDown() {
 std::string InputInfo::inputString() {
   std::string out;
   for (const engine::InputEvent& e : engine::Input::frameEvents())
-    if (e.kind == engine::InputEvent::Kind::Text) AppendUtf8(out, e.character);
+    if (e.kind == engine::InputEvent::Kind::Text) engine::AppendUtf8(out, e.character);
   return out;
 }
 

@@ -30,10 +30,10 @@ int Scene::buildIndex() const {
 }
 
 int Scene::rootCount() const {
-  return static_cast<int>(GetRootGameObjects().size());
+  return static_cast<int>(rootObjects().size());
 }
 
-std::vector<engine::SceneObject*> Scene::GetRootGameObjects() const {
+std::vector<engine::SceneObject*> Scene::rootObjects() const {
   switch (kind_) {
     case Kind::Current:
       return engine::SceneManager::Roots();

@@ -29,7 +29,7 @@ class Scene {
   bool isLoaded() const { return kind_ != Kind::None; }
   bool isValid() const { return kind_ != Kind::None; }
   int rootCount() const;
-  std::vector<engine::SceneObject*> GetRootGameObjects() const;
+  std::vector<engine::SceneObject*> rootObjects() const;
 
   bool operator==(const Scene&) const = default;
 

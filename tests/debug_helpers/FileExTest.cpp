@@ -7,6 +7,7 @@
 #include "HelpersTestSupport.h"
 #include "debug/DirectoryEx.h"
 #include "debug/FileEx.h"
+#include "platform/engine/Utf8.h"
 
 namespace {
 
@@ -114,13 +115,7 @@ TEST_F(FileExTest, ReadAllTextDecodes) {
   Write("latin1.txt", "caf\xE9");
   FileEx::Encoding latin1 = [](std::span<const std::uint8_t> b) {
     std::string out;
-    for (std::uint8_t c : b)
-      if (c < 0x80) {
-        out += static_cast<char>(c);
-      } else {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      }
+    for (std::uint8_t c : b) engine::AppendUtf8(out, c);
     return out;
   };
   EXPECT_EQ(FileEx::ReadAllText("latin1.txt", latin1), "café");
