@@ -20,7 +20,7 @@ using engine::EngineLog;
 using engine::SceneObject;
 
 constexpr int kSettleFrames = 3;
-constexpr int kProgressFrames = 45;  // about a second of download before the progress picture
+constexpr int kProgressFrames = 15;  // a quarter second of download: a loopback update is short
 constexpr int kGameFrames = 60;  // the game module's scene runs this long before the last picture
 
 // The active object at `path` below the panel named `panel` (found at any depth).

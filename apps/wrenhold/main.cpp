@@ -21,6 +21,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Pipeline.h"
 #include "platform/gui/GuiHost.h"
+#include "platform/profiler/Profiler.h"
 #include "render/InstallPipeline.h"
 
 namespace {
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::FrameLoop::SetRenderHook(gfx::RenderFrame);
+  // The profiler's capture records the frame's phases.
+  engine::FrameLoop::SetScopeHooks(&profiler::Profiler::BeginScope, &profiler::Profiler::EndScope);
   gui::GuiHost::Install();
   engine::Application::SetDesktopOpener(o.window);
   // Without the pipeline's settings the engine's small built-in renderer draws.

@@ -92,6 +92,24 @@ double FrameLoop::ClockNow() {
   return loop().fixed ? loop().fixedNow : RealNow();
 }
 
+namespace {
+FrameLoop::ScopeBegin g_scopeBegin = nullptr;
+FrameLoop::ScopeEnd g_scopeEnd = nullptr;
+
+// One phase of the frame inside a profiler scope, when a profiler listens.
+template <class F>
+void Phase(const char* name, F&& f) {
+  if (g_scopeBegin) g_scopeBegin(name);
+  f();
+  if (g_scopeEnd) g_scopeEnd();
+}
+}  // namespace
+
+void FrameLoop::SetScopeHooks(ScopeBegin begin, ScopeEnd end) {
+  g_scopeBegin = begin;
+  g_scopeEnd = begin ? end : nullptr;
+}
+
 void FrameLoop::RunFrame() {
   Loop& l = loop();
   World& w = World::Get();
@@ -113,30 +131,38 @@ void FrameLoop::RunFrame() {
   Input::BeginFrame();
   for (std::size_t i = 0; i < l.pollHooks.size(); ++i) Hook("poll hook", l.pollHooks[i].second);
 
-  w.RunStarts();
-  w.ForEachLive([](Component* c) {
-    try {
-      c->OnUpdate();
-    } catch (const std::exception& e) {
-      EngineLog::Exception("OnUpdate of " + std::string(c->TypeName()) + ": " + e.what());
-    }
+  Phase("Frame.Start", [&w] { w.RunStarts(); });
+  Phase("Frame.Update", [&w] {
+    w.ForEachLive([](Component* c) {
+      try {
+        c->OnUpdate();
+      } catch (const std::exception& e) {
+        EngineLog::Exception("OnUpdate of " + std::string(c->TypeName()) + ": " + e.what());
+      }
+    });
   });
-  w.RunInvokes();
-  w.TickRoutines();
-  w.ForEachLive([](Component* c) {
-    try {
-      c->OnLateUpdate();
-    } catch (const std::exception& e) {
-      EngineLog::Exception("OnLateUpdate of " + std::string(c->TypeName()) + ": " + e.what());
-    }
+  Phase("Frame.Invokes", [&w] { w.RunInvokes(); });
+  Phase("Frame.Routines", [&w] { w.TickRoutines(); });
+  Phase("Frame.LateUpdate", [&w] {
+    w.ForEachLive([](Component* c) {
+      try {
+        c->OnLateUpdate();
+      } catch (const std::exception& e) {
+        EngineLog::Exception("OnLateUpdate of " + std::string(c->TypeName()) + ": " + e.what());
+      }
+    });
   });
-  if (l.renderHook) Hook("render", l.renderHook);
-  if (l.guiPassHost.passes)
-    Hook("gui pass", l.guiPassHost.passes);
-  else
-    RunOnGuiOfAll();
-  if (l.guiHook) Hook("gui", l.guiHook);
-  w.ProcessDestroys();
+  Phase("Frame.Render", [&l] {
+    if (l.renderHook) Hook("render", l.renderHook);
+  });
+  Phase("Frame.Gui", [&l] {
+    if (l.guiPassHost.passes)
+      Hook("gui pass", l.guiPassHost.passes);
+    else
+      RunOnGuiOfAll();
+    if (l.guiHook) Hook("gui", l.guiHook);
+  });
+  Phase("Frame.Destroy", [&w] { w.ProcessDestroys(); });
   l.inFrame = false;
   SceneManagerRunPendingLoad();
 }

@@ -46,6 +46,14 @@ class FrameLoop {
 
   static bool inFrame();
 
+  // Named scopes around the frame's phases (start calls, updates, delayed calls, routines, late
+  // updates, render, GUI, destroys), for a profiler to record. The poll hooks stand outside
+  // them: a profiler closes its frame record there. Plain functions, so that a frame without a
+  // profiler costs two null tests a phase. ResetWorld keeps them: the player sets them once.
+  using ScopeBegin = void (*)(const char* name);
+  using ScopeEnd = void (*)();
+  static void SetScopeHooks(ScopeBegin begin, ScopeEnd end);
+
   // Destroys every object and forgets every hook: tests start from nothing.
   static void ResetWorld();
 };
