@@ -17,8 +17,10 @@ void ParticleBatchRecorder::StartRecordingAll() {
 }
 
 engine::Routine ParticleBatchRecorder::RecordAll() {
-  // A folder that cannot be made ends the routine here, with the file system's error.
-  if (!std::filesystem::exists(outputFolder)) std::filesystem::create_directories(outputFolder);
+  // A folder that cannot be made, a file standing in its place included, ends the routine
+  // here with the file system's error.
+  if (!std::filesystem::is_directory(outputFolder))
+    std::filesystem::create_directories(outputFolder);
   currentIndex = 0;
   while (currentIndex < static_cast<int>(templateGUIDs.size())) {
     engine::EngineLog::Info("ParticleBatchRecorder：当前录制第" + std::to_string(currentIndex + 1) +

@@ -29,7 +29,8 @@ class SnapShot : public engine::Component {
   int resHeight = 0;
   engine::ObjectRef<gfx::Camera> camera;
   std::string path;  // read by nothing
-  // Where pictures go, made when missing: "<persistent data folder>/screenshot".
+  // Where pictures go: "<persistent data folder>/screenshot". A phone has no fixed drive for
+  // pictures and a fresh install lacks this folder, so it is made rather than the picture lost.
   std::string folder;
   // The local time of default names.
   std::function<std::time_t()> clock = [] { return std::time(nullptr); };

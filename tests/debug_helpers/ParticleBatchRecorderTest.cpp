@@ -71,13 +71,19 @@ TEST_F(RecorderTest, TheWholeRunLogsInTheStepItStartsIn) {
 
 TEST_F(RecorderTest, AnOutputFolderThatCannotBeMadeEndsTheRunBeforeAnyLine) {
   Write("blocked", "a file where the folder would go");
-  ParticleBatchRecorder* r = MakeRecorder();
-  r->outputFolder = "blocked/Recordings";
-  r->templateGUIDs = {"g1"};
-  r->StartRecordingAll();
-  EXPECT_TRUE(lines.empty());
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("blocked/Recordings"), std::string::npos) << errors[0];
+  // Below the file, and the file itself standing where the folder would be.
+  for (const std::string folder : {"blocked/Recordings", "blocked"}) {
+    SCOPED_TRACE(folder);
+    lines.clear();
+    errors.clear();
+    ParticleBatchRecorder* r = MakeRecorder();
+    r->outputFolder = folder;
+    r->templateGUIDs = {"g1"};
+    r->StartRecordingAll();
+    EXPECT_TRUE(lines.empty()) << testing::PrintToString(lines);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(folder), std::string::npos) << errors[0];
+  }
 }
 
 }  // namespace

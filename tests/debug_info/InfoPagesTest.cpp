@@ -352,3 +352,34 @@ TEST_F(InfoPages, EnvironmentAndGraphicsOfThisPlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InfoPages, SwitchButtonsShareOneLineEnableFirst) {
+  device::Sensors::UseScript(Phone(true));
+  const std::vector<std::pair<const char*, std::function<void(PageTest&)>>> pages = {
+      {"Location", [](PageTest& t) { t.Show<DebugLocationInputInfomationPanel>(); }},
+      {"Gyroscope", [](PageTest& t) { t.Show<DebugGyroscopeInputInfomationPanel>(); }},
+      {"Compass", [](PageTest& t) { t.Show<DebugCompassInputInfomationPanel>(); }},
+  };
+  for (const auto& [name, show] : pages) {
+    SCOPED_TRACE(name);
+    show(*this);
+    const gui::TraceItem *enable = nullptr, *disable = nullptr;
+    for (const auto& item : gui::Trace::items()) {
+      if (item.kind != gui::TraceItem::Kind::Button) continue;
+      if (item.text == "Enable") enable = &item;
+      if (item.text == "Disable") disable = &item;
+    }
+    ASSERT_TRUE(enable && disable);
+    EXPECT_NEAR(enable->rect.height, 30 * scale, 1);
+    EXPECT_NEAR(disable->rect.height, 30 * scale, 1);
+    EXPECT_FLOAT_EQ(enable->rect.y, disable->rect.y);
+    EXPECT_LT(enable->rect.x, disable->rect.x);
+    EXPECT_NEAR(enable->rect.width, disable->rect.width, 1);
+    // Together they fill the line: wider than the 240-unit label column.
+    EXPECT_GT(enable->rect.width + disable->rect.width, 240 * scale);
+  }
+}
+
+}  // namespace
