@@ -1,5 +1,6 @@
 #include "debug/ProfilerText.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -26,6 +27,13 @@ std::string SampleTimeText(std::chrono::system_clock::time_point time) {
 }
 
 std::string FixedText(double value, int decimals) {
+  // printf rounds an exact half of the last digit to even; the shown texts round it away from
+  // zero (0.0625 at three decimals is 0.063). Only an exact half differs, so only that moves.
+  const double scale = std::pow(10.0, decimals);
+  const double scaled = value * scale;
+  if (std::isfinite(scaled) && std::fma(value, scale, -scaled) == 0 &&
+      std::fabs(scaled - std::trunc(scaled)) == 0.5)
+    value = (scaled + std::copysign(0.5, scaled)) / scale;
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;

@@ -20,7 +20,7 @@ inline WallClock SystemWallClock() {
 std::string FileTimeStamp(std::chrono::system_clock::time_point time);
 // "yyyy-MM-dd HH:mm:ss", local time (sample times).
 std::string SampleTimeText(std::chrono::system_clock::time_point time);
-// `value` with `decimals` digits after the point (fixed-point).
+// `value` with `decimals` digits after the point (fixed-point), a half rounded away from zero.
 std::string FixedText(double value, int decimals);
 // The order of texts in the collation of the global C++ locale (byte order under the "C"
 // locale, which the player keeps), taken once for the many comparisons of a sort.

@@ -85,6 +85,7 @@ TEST_F(ObjectProfiler, KindsAndDescriptions) {
   ASSERT_TRUE(shader) << error;
   gfx::Material material(shader.get(), "mat");
   ProbeClip clip("walk", 1, 1.005f);
+  ProbeClip halfClip("blink", 1, 0.125f);  // an exact half rounds away from zero
   ProbeSound sound("hit", 1);
   ProbeMesh mesh("m", 1);
   ProbeOther other("x", 1);
@@ -99,7 +100,8 @@ TEST_F(ObjectProfiler, KindsAndDescriptions) {
       {nullptr, false, ""},      {&target, true, "ARGBHalf 16x8"},
       {&rgb, true, "RGB24 2x2"}, {&material, true, "Test/Desc"},
       {shader.get(), true, ""},  {&clip, true, "1.00s"},
-      {&sound, true, "2.00s"},   {&mesh, true, "0vs"},
+      {&sound, true, "2.00s"},   {&halfClip, true, "0.13s"},
+      {&mesh, true, "0vs"},
       {scene, true, ""},         {&other, false, ""},
   };
   for (const Case& c : cases) {

@@ -56,10 +56,14 @@ TEST_F(SummaryProfiler, DeviceStatisticsInWholeKibibytesShowAsMegabytes) {
       {"1024", "1.000 MB"}, {"1536", "1.500 MB"}, {"0", "0.000 MB"},
       {"12.5", "12.5"},     {"abc", "abc"},       {"", ""},
       {" 12", " 12"},       {"12kB", "12kB"},
+      // A half of the last digit rounds away from zero, as the shown format does.
+      {"64", "0.063 MB"},   {"-64", "-0.063 MB"},
   };
   for (auto [value, text] : cases)
     EXPECT_EQ(DebugSummaryProfilerPanel::MemoryStatText(value), text) << '"' << value << '"';
   EXPECT_EQ(DebugSummaryProfilerPanel::MBText(3 << 19), "1.500 MB");
+  EXPECT_EQ(DebugSummaryProfilerPanel::MBText(1 << 16), "0.063 MB");
+  EXPECT_EQ(DebugSummaryProfilerPanel::MBText(3 << 16), "0.188 MB");
 }
 
 TEST_F(SummaryProfiler, TheLauncherIsTheRootOfThatNameFoundAtCreation) {
