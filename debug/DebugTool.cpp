@@ -40,6 +40,7 @@
 #include "platform/gui/GUI.h"
 #include "platform/profiler/Profiler.h"
 #include "platform/widgetkit/DynamicFont.h"
+#include "platform/widgetkit/Fields.h"
 #include "platform/widgetkit/UICamera.h"
 
 namespace RJFramework {
@@ -64,7 +65,9 @@ float Scale() {
   return static_cast<float>(Screen::height()) / DebugTool::WINDOW_HEIGHT;
 }
 
-// Compared in pixels: the rectangle is in virtual units, the screen in pixels.
+// The rectangle (virtual units) is turned into pixels before it meets the screen (pixels):
+// compared unscaled, an icon dragged past the edge of a screen taller than 720 pixels would
+// never come back.
 bool OffScreen(Rect virtualRect) {
   float s = Scale();
   float left = virtualRect.x * s, top = virtualRect.y * s;
@@ -117,6 +120,10 @@ DebugTool::DebugTool()
     : m_DrawIconFunc([this](int id) { DrawIcon(id); }),
       m_DrawWindowFunc([this](int id) { DrawWindow(id); }) {
   builder.reserve(kIconTextCapacity);
+}
+
+void DebugTool::ReadFields(const nlohmann::json& fields) {
+  widgetkit::ReadEnum(fields, "show", show);
 }
 
 void DebugTool::OnCreate() {

@@ -92,6 +92,8 @@ class DebugTool : public ComponentSingleton<DebugTool> {
   // The console page (the icon's tint reads its counts); null until the first enabling.
   DebugConsolePanel* console() const { return m_Console; }
 
+  // A template may set `show` (its number).
+  void ReadFields(const nlohmann::json& fields) override;
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -12,6 +12,7 @@
 #include "platform/engine/BuildInfo.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/StoredSettings.h"
+#include "resources/AssetObjects.h"
 
 namespace debugwindowtest {
 namespace {
@@ -303,6 +304,37 @@ TEST_F(DebugToolTest, OpenDebugToolGUIShowsTheWindowOnTheBridgeAndASecondCallCha
   EXPECT_EQ(DebugTool::instance(), tool.get());
   EXPECT_TRUE(DebugTool::isOpen()) << "the first window is not changed";
   EXPECT_EQ(Items(TraceItem::Kind::Window).size(), 1u);
+}
+
+// A window placed in a template takes its show mode from the template's fields.
+TEST_F(DebugToolTest, ATemplatesShowFieldDecidesWhetherTheWindowStartsEnabled) {
+  struct Case {
+    const char* fields;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {R"({"show": 2})", false},  // Hide
+      {R"({"show": 1})", true},   // Show, whatever the build
+      {R"({})", engine::BuildInfo::isDebugBuild()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    FrameLoop::ResetWorld();
+    StoredValueState::Reset();
+    std::string error;
+    auto asset = resources::TemplateAsset::Parse(
+        "Window",
+        std::string(R"({"name": "Window", "components": [{"type": "DebugTool", "fields": )") +
+            c.fields + "}]}",
+        "Window.json", &error);
+    ASSERT_TRUE(asset) << error;
+    engine::SceneObject* object = asset->Instantiate(nullptr);
+    ASSERT_NE(object, nullptr);
+    tool = object->GetComponent<DebugTool>();
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->enabled(), c.enabled);
+    EXPECT_EQ(DebugTool::visible(), c.enabled);
+  }
 }
 
 TEST_F(DebugToolTest, AutoShowsOnlyInADebugBuild) {
