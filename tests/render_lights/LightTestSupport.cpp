@@ -24,6 +24,7 @@ void LightTest::SetUp() {
   engine::EngineLog::SetConsole(false);
   engine::FrameLoop::ResetWorld();
   gfx::RenderSettings::Reset();
+  gfx::Shader::ResetGlobals();  // a shadow bias left by an earlier test moves casters
   gfx::RenderSettings::ambientLight = gfx::Color(0.0f, 0.0f, 0.0f, 1.0f);
   statusPass_ = std::make_unique<ScopedPass>(kStatusPass, [this] {
     return std::make_unique<LambdaPass>([this](LambdaPass& pass, render::ContextStatus& status) {

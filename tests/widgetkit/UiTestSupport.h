@@ -6,6 +6,7 @@
 
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
@@ -30,6 +31,7 @@ class UiTest : public ::testing::Test {
     engine::EngineLog::SetConsole(false);
     engine::EngineLog::SetEnabled(true);
     widgetkit::UIPanel::stats() = {};
+    engine::Input::Reset();
     widgetkit::UICamera::ResetInput();
     if (withDevice_) {
       std::string error;
