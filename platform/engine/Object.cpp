@@ -58,6 +58,10 @@ std::vector<Object*> Objects::All() {
   return out;
 }
 
+void Objects::ForEach(const std::function<void(Object*)>& visit) {
+  for (auto& [id, o] : registry().live) visit(o);
+}
+
 std::size_t Objects::Count() {
   return registry().live.size();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,6 +79,9 @@ class ObjectRef {
 class Objects {
  public:
   static std::vector<Object*> All();
+  // Visits every live object without copying the list (per-frame readers: no allocation with a
+  // small capture). `visit` must not create or free objects.
+  static void ForEach(const std::function<void(Object*)>& visit);
   static std::size_t Count();
   template <class T>
   static std::vector<T*> OfType() {

@@ -7,14 +7,15 @@ namespace gfx {
 
 GpuMemory Stats::LiveGpuMemory() {
   GpuMemory out;
-  for (engine::Object* o : engine::Objects::All()) {
+  // Read by the debug window's icon every GUI pass: walk the registry without copying it.
+  engine::Objects::ForEach([&out](engine::Object* o) {
     if (auto* rt = dynamic_cast<RenderTexture*>(o))
       out.renderTextures += static_cast<std::int64_t>(rt->gpuBytes());
     else if (auto* t = dynamic_cast<Texture*>(o))
       out.textures += static_cast<std::int64_t>(t->gpuBytes());
     else if (auto* m = dynamic_cast<Mesh*>(o))
       out.meshBuffers += static_cast<std::int64_t>(m->gpuBytes());
-  }
+  });
   return out;
 }
 
