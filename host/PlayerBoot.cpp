@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "host/FirstScene.h"
-#include "host/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
