@@ -10,6 +10,7 @@
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneObject.h"
 
@@ -35,12 +36,16 @@ class EndOfGame : public worldtest::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     Bridge::Reset();
+    // Lines that other tests' UI-thread calls left queued are theirs.
+    engine::EngineLog::DeliverQueued();
+    logs.clear();
     QuDaoInterface::ResetInstance();
     sdk = ChannelSdkSimulator::Install({});
   }
   void TearDown() override {
     QuDaoInterface::ResetInstance();
     Bridge::Reset();
+    engine::EngineLog::DeliverQueued();
     WorldTest::TearDown();
   }
   // The player's loop: frames until a quit is seen, each ending once the SDK's commands ran.
