@@ -25,6 +25,14 @@ bool ClearsBackground(const gfx::Camera* camera) {
   return f == gfx::CameraClearFlags::Skybox || f == gfx::CameraClearFlags::SolidColor;
 }
 
+// Whether other code has buffers that the main list runs.
+bool AnyInjectedBuffer() {
+  using E = CommandBufferEventType;
+  for (E stage : {E::AfterOpaque, E::BeforeTransParent, E::TransParent})
+    if (CameraCommandBufferEvent::HasCommandBuffers(stage)) return true;
+  return false;
+}
+
 // Whether a blit into the camera target lands in the same place for both cameras.
 bool SameCameraTarget(const gfx::Camera* a, const gfx::Camera* b) {
   if (a == b) return true;
@@ -120,10 +128,7 @@ bool ScriptableRender::Sees3DContent(const ContextStatus& status) const {
   const int mask = camera->cullingMask() & KeywordIds::Get().exceptUILayer;
   if (status.cullingResults.visibleRendererCount(mask) > 0) return true;
   // Buffers of other code may draw anything into the 3D image.
-  for (auto stage : {CommandBufferEventType::AfterOpaque, CommandBufferEventType::BeforeTransParent,
-                     CommandBufferEventType::TransParent})
-    if (CameraCommandBufferEvent::HasCommandBuffers(stage)) return true;
-  return false;
+  return AnyInjectedBuffer();
 }
 
 bool ScriptableRender::NeedsOwnTargets(const ContextStatus& status) const {
@@ -137,9 +142,8 @@ bool ScriptableRender::NeedsOwnTargets(const ContextStatus& status) const {
     return true;
   const SceneBlurService& blur = sceneBlur();
   if (asset->blur3DSceneSetting.enabled || (blur.countDown && blur.countDown() > 0)) return true;
-  for (auto stage : {CommandBufferEventType::AfterOpaque, CommandBufferEventType::BeforeTransParent,
-                     CommandBufferEventType::TransParent, CommandBufferEventType::BeforeUI})
-    if (CameraCommandBufferEvent::HasCommandBuffers(stage)) return true;
+  // Buffers of other code may read or bind the targets by name.
+  if (AnyInjectedBuffer()) return true;
   if (status.rendering3DScene && ActiveProfile(status.effectSetting)) return true;
   // The cameras after this one draw on what it binds, up to one that starts afresh.
   if (!cameras) return false;
