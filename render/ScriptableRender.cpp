@@ -227,6 +227,11 @@ void ScriptableRender::SetupRenderTarget(ContextStatus& status) {
       RenderBufferStoreAction::Store, depth, RenderBufferLoadAction::DontCare,
       RenderBufferStoreAction::Store);
   currentColorTargetIsFrameBuffer = frameBuffer;
+  // A camera that shares the screen with others clears its own rectangle only.
+  const gfx::Rect r = camera->rect();
+  const bool part = frameBuffer && camera->clearFlags() != gfx::CameraClearFlags::Nothing &&
+                    (r.x > 0 || r.y > 0 || r.x + r.width < 1 || r.y + r.height < 1);
+  if (part) commandBuffer->EnableScissorRect(status.pixelRect);
   switch (camera->clearFlags()) {
     case gfx::CameraClearFlags::Skybox:
       commandBuffer->ClearRenderTarget(true, true, gfx::Color(0.0f), 1.0f);
@@ -240,6 +245,7 @@ void ScriptableRender::SetupRenderTarget(ContextStatus& status) {
     case gfx::CameraClearFlags::Nothing:
       break;
   }
+  if (part) commandBuffer->DisableScissorRect();
   CommitCommandBuffer(*commandBuffer, true);
 }
 

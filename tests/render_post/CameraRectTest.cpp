@@ -19,6 +19,7 @@ struct RectCase {
   bool profile;       // the settings name a profile
   bool effects;       // bloom and grading on in it (else every effect off)
   bool noPostEffect;  // post-processing off for the pipeline
+  bool copies = true;  // the colour and depth copies on (off, nothing reads the image)
   friend void PrintTo(const RectCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -27,6 +28,7 @@ class SideBySide : public PostTest, public ::testing::WithParamInterface<RectCas
   void Configure(const RectCase& c) {
     asset().gammaSpaceUI = false;
     asset().noPostEffect = c.noPostEffect;
+    asset().generateOpaqueTexture = asset().generateDepthTexture = c.copies;
     if (c.profile) asset().effectSetting = c.effects ? Profile("effects") : PlainProfile("plain");
   }
   // A camera far out on the x axis that sees only a wall of its colour.
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RectCase{"composite_of_a_profile_with_every_effect_off", true, false, false},
                       RectCase{"bloom_and_grading", true, true, false},
                       RectCase{"post_processing_off_for_the_pipeline", true, true, true},
-                      RectCase{"no_profile", false, false, false}),
+                      RectCase{"no_profile", false, false, false},
+                      RectCase{"straight_to_the_screen", false, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The black camera behind the start-up screens sees every layer but draws only the interface.
