@@ -97,6 +97,12 @@ TEST_F(UiOnlyFrame, RunsNoPostProcessingWithNothingOfTheSceneInView) {
   EXPECT_EQ(Count(gfx::TraceKind::Keyword, "+COLORGRADING_ENABLE"), 0);
   EXPECT_EQ(Ran("DrawOnlyUIPass"), 1) << "the interface is still drawn";
   EXPECT_TRUE(ColorNear(Pixel(Screen(), kScreen / 2, kScreen / 2), {0.9f, 0.9f, 0.9f, 1}, 0.02f));
+  // Without the copies, as the player ships, such a frame needs no target at all.
+  asset().generateOpaqueTexture = asset().generateDepthTexture = false;
+  gfx::Trace::Clear();
+  Render();
+  EXPECT_EQ(Events(gfx::TraceKind::GetTemporary), std::vector<std::string>{});
+  EXPECT_TRUE(ColorNear(Pixel(Screen(), kScreen / 2, kScreen / 2), {0.9f, 0.9f, 0.9f, 1}, 0.02f));
 }
 
 struct PictureCase {
