@@ -1,0 +1,207 @@
+// Steady frames allocate nothing: the player's sample scene through the shipped pipeline with a
+// panel of sprites and labels over it, post-processing on and off. Every allocation function is
+// counted on the main thread (bench/AllocationCounter.h); a failure lists where each allocation
+// came from.
+#include "bench/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "SampleScene.h"
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Pipeline.h"
+#include "platform/gfx/RenderSettings.h"
+#include "platform/gfx/Stats.h"
+#include "platform/widgetkit/AssetSource.h"
+#include "platform/widgetkit/DynamicFont.h"
+#include "platform/widgetkit/UIPanel.h"
+#include "platform/widgetkit/UIRoot.h"
+#include "render/InstallPipeline.h"
+#include "render/TQRenderPipelineAsset.h"
+#include "widgets/UIAtlas.h"
+#include "widgets/UILabel.h"
+#include "widgets/UISprite.h"
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 180;
+constexpr int kSettleFrames = 8;   // variants compiled, pools and buffers grown
+constexpr int kCountedFrames = 20;
+const std::string kSettings = std::string(WRENHOLD_SOURCE_DIR) + "/content/render/pipeline.json";
+
+// The allocations of the counted frames, split into those the GL driver makes inside our GL
+// calls (Mesa's software renderer mallocs as it draws; not ours to remove) and all others, of
+// which the first call stacks are kept for the failure message.
+struct Stacks {
+  static constexpr int kKept = 12, kDepth = 24;
+  void* frames[kKept][kDepth];
+  int depth[kKept];
+  std::size_t bytes[kKept];
+  int ours = 0;
+  int driver = 0;
+};
+Stacks stacks;
+
+bool InDriver(void* address) {
+  static const char* const kDriverObjects[] = {"_dri.so", "libGLES", "libEGL", "libglapi",
+                                               "libgallium", "libLLVM", "libGLdispatch"};
+  Dl_info info{};
+  if (!dladdr(address, &info) || !info.dli_fname) return false;
+  for (const char* name : kDriverObjects)
+    if (std::strstr(info.dli_fname, name)) return true;
+  return false;
+}
+
+bool InStandardLibrary(void* address) {
+  static const char* const kLibraries[] = {"/libc.so", "/libstdc++.so", "/libgcc_s.so", "/libm.so"};
+  Dl_info info{};
+  if (!dladdr(address, &info) || !info.dli_fname) return false;
+  for (const char* name : kLibraries)
+    if (std::strstr(info.dli_fname, name)) return true;
+  return false;
+}
+
+void RecordStack(std::size_t bytes) {
+  void* frames[Stacks::kDepth];
+  const int depth = backtrace(frames, Stacks::kDepth);
+  // Past the counter (in this program) and the C and C++ runtimes: who asked for the memory.
+  static Dl_info self{};
+  if (!self.dli_fbase) dladdr(reinterpret_cast<void*>(&RecordStack), &self);
+  int f = 1;
+  auto inSelf = [&](void* a) {
+    Dl_info info{};
+    return dladdr(a, &info) && info.dli_fbase == self.dli_fbase;
+  };
+  while (f < depth && inSelf(frames[f])) ++f;
+  while (f < depth && InStandardLibrary(frames[f])) ++f;
+  if (f < depth && InDriver(frames[f])) {
+    ++stacks.driver;
+    return;
+  }
+  if (stacks.ours < Stacks::kKept) {
+    std::copy(frames, frames + depth, stacks.frames[stacks.ours]);
+    stacks.depth[stacks.ours] = depth;
+    stacks.bytes[stacks.ours] = bytes;
+  }
+  ++stacks.ours;
+}
+
+std::string FrameName(void* address) {
+  Dl_info info{};
+  if (!dladdr(address, &info)) return "?";
+  std::string name = info.dli_sname ? info.dli_sname : "";
+  int status = 0;
+  if (char* plain = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status)) {
+    if (status == 0) name = plain;
+    std::free(plain);
+  }
+  const char* object = info.dli_fname ? std::strrchr(info.dli_fname, '/') : nullptr;
+  char offset[32];
+  std::snprintf(offset, sizeof offset, "+0x%zx",
+                static_cast<std::size_t>(static_cast<char*>(address) -
+                                         static_cast<char*>(info.dli_fbase)));
+  return (name.empty() ? std::string("(static)") : name) + " in " +
+         (object ? object + 1 : "?") + offset;
+}
+
+std::string DescribeStacks() {
+  std::string out;
+  for (int i = 0; i < std::min(stacks.ours, Stacks::kKept); ++i) {
+    out += "allocation of " + std::to_string(stacks.bytes[i]) + " bytes:\n";
+    for (int f = 1; f < stacks.depth[i]; ++f) out += "    " + FrameName(stacks.frames[i][f]) + "\n";
+  }
+  return out;
+}
+
+// A panel like a game screen's: sliced sprites with outlined labels on them.
+void BuildPanel() {
+  widgetkit::AssetSource::ClearFolders();
+  widgetkit::AssetSource::AddFolder(WRENHOLD_SOURCE_DIR "/content/ui");
+  auto* root = widgetkit::UIRoot::CreateHierarchy()->sceneObject();
+  auto* panel = engine::SceneObject::Create("panel", root);
+  panel->AddComponent<widgetkit::UIPanel>();
+  auto atlas = widgets::UIAtlas::Find("Atlas/zjm_skilldi");
+  auto font = widgetkit::DynamicFont::Find("Font/simhei");
+  for (int i = 0; i < 12; ++i) {
+    auto* slot = engine::SceneObject::Create("slot", panel);
+    slot->transform().SetLocalPosition({-300.0f + (i % 6) * 100.0f, 100.0f - (i / 6) * 80.0f, 0});
+    auto* sprite = slot->AddComponent<widgets::UISprite>();
+    sprite->SetAtlas(atlas);
+    sprite->SetSpriteName("zjm_skilldi");
+    sprite->SetType(widgets::UISprite::Type::Sliced);
+    sprite->SetDimensions(80, 64);
+    auto* label = engine::SceneObject::Create("count", slot)->AddComponent<widgets::UILabel>();
+    label->SetTrueTypeFont(font);
+    label->SetOverflow(widgets::UILabel::Overflow::ResizeFreely);
+    label->SetFontSize(18);
+    label->effectStyle = widgets::UILabel::Effect::Outline;
+    label->SetDepth(1);
+    label->SetText("物品" + std::to_string(i));
+  }
+}
+
+class SteadyFrame : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(gfx::Device::Start({kWidth, kHeight}, &error)) << error;
+    gfx::Device::SetScreenSize(kWidth, kHeight);
+    engine::EngineLog::SetConsole(false);
+    engine::FrameLoop::ResetWorld();
+    gfx::RenderSettings::Reset();
+    ASSERT_TRUE(render::InstallPipeline(kSettings, &error)) << error;
+    engine::FrameLoop::UseFixedStep(1.0 / 30.0);
+    engine::FrameLoop::SetRenderHook(gfx::RenderFrame);
+  }
+  void TearDown() override {
+    bench_support::SetAllocationHook(nullptr);
+    engine::FrameLoop::SetRenderHook(nullptr);
+    render::UninstallPipeline();
+    engine::FrameLoop::ResetWorld();
+    gfx::RenderSettings::Reset();
+    widgetkit::AssetSource::ClearFolders();
+    gfx::Device::SetScreenSize(64, 64);
+    engine::EngineLog::SetConsole(true);
+  }
+};
+
+TEST_P(SteadyFrame, SampleSceneWithUiAllocatesNothing) {
+  const bool post = GetParam();
+  render::InstalledPipelineAsset()->noPostEffect = !post;
+  player::BuildSampleScene();
+  BuildPanel();
+  engine::FrameLoop::RunFrames(kSettleFrames);
+  void* warm[4];
+  backtrace(warm, 4);  // loads the unwinder now, not inside a counted frame
+
+  stacks = Stacks();
+  gfx::Stats::Reset();
+  bench_support::SetAllocationHook(RecordStack);
+  engine::FrameLoop::RunFrames(kCountedFrames);
+  bench_support::SetAllocationHook(nullptr);
+  RecordProperty("driver_allocations", stacks.driver);
+
+  // The scene's meshes, its shadows and the panel's batches were drawn in every frame.
+  EXPECT_GE(gfx::Stats::current().draws, kCountedFrames * 8);
+  EXPECT_EQ(stacks.ours, 0) << "post-processing " << (post ? "on" : "off") << ": "
+                            << stacks.ours << " allocations in " << kCountedFrames
+                            << " frames; the first ones:\n"
+                            << DescribeStacks();
+}
+
+INSTANTIATE_TEST_SUITE_P(PostProcessing, SteadyFrame, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
+
+}  // namespace
