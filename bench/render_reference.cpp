@@ -185,9 +185,28 @@ Analysis Walk(const glrec::Stream& s, const WalkState& start,
 
 struct Bare {
   glrec::Stream stream;
-  int dropped = 0;        // writers left out
-  bool direct = false;    // drawn into the screen, its last copy left out
+  int dropped = 0;             // writers left out
+  bool direct = false;         // drawn into the screen, its last copy left out
+  std::vector<GLuint> owned;   // framebuffers made for drawing into the screen
 };
+
+void Attach(GLenum attachment, Object object) {
+  const GLuint name = static_cast<GLuint>(object);
+  if ((object & ~Object{0xffffffff}) == kTexture)
+    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, name, 0);
+  else
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, name);
+}
+
+// The screen's colour with the depth that `depth` names (none: the screen's colour alone).
+GLuint ScreenWithDepth(Object screenColor, Object depth) {
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  Attach(GL_COLOR_ATTACHMENT0, screenColor);
+  if (depth) Attach(GL_DEPTH_ATTACHMENT, depth);
+  return fbo;
+}
 
 Bare MakeBare(const glrec::Stream& exact, const Analysis& a) {
   Bare bare;
@@ -213,7 +232,7 @@ Bare MakeBare(const glrec::Stream& exact, const Analysis& a) {
   }
   // The last writer copies one colour target that no other kept writer reads, at the size of
   // the screen: draw into the screen instead (when that target's depth is sampled by nothing).
-  std::set<GLuint> redirected;
+  std::map<GLuint, GLuint> redirected;  // a target's framebuffer -> the screen's with its depth
   if (last.reads.size() == 1 && last.fbo != 0) {
     const Object source = last.reads[0];
     bool alone = true;
@@ -226,12 +245,16 @@ Bare MakeBare(const glrec::Stream& exact, const Analysis& a) {
     }
     for (const auto& [fbo, at] : a.framebuffers)
       if (fbo != screen && at.color == source && !(at.depth && sampled.count(at.depth)))
-        redirected.insert(fbo);
+        redirected.emplace(fbo, 0);
     for (const Writer& w : a.writers)
       if (redirected.count(w.fbo) && w.op == glrec::Op::Draw &&
           (w.viewport[2] != last.viewport[2] || w.viewport[3] != last.viewport[3]))
         alone = false;
     if (!alone) redirected.clear();
+    for (auto& [fbo, to] : redirected) {
+      to = ScreenWithDepth(attachments(screen).color, attachments(fbo).depth);
+      bare.owned.push_back(to);
+    }
   }
   bare.direct = !redirected.empty();
   if (bare.direct) kept.back() = false;
@@ -245,9 +268,10 @@ Bare MakeBare(const glrec::Stream& exact, const Analysis& a) {
         continue;
       }
     }
-    if (c.op == glrec::Op::BindFramebuffer &&
-        redirected.count(glrec::Unpack<GLuint>(c.a[1])))
-      c.a[1] = glrec::Pack(screen);
+    if (c.op == glrec::Op::BindFramebuffer) {
+      auto it = redirected.find(glrec::Unpack<GLuint>(c.a[1]));
+      if (it != redirected.end()) c.a[1] = glrec::Pack(it->second);
+    }
     calls.push_back(c);
   }
   // End on the bindings the exact frame ends on, which the graphics layer believes in.
@@ -272,6 +296,12 @@ int MaxDifference(const gfx::Image& a, const gfx::Image& b) {
   for (std::size_t i = 0; i < a.rgba.size(); ++i)
     worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
   return worst;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
 }
 
 double Seconds(Clock::time_point since) {
@@ -316,33 +346,36 @@ void BM_FrameAgainstBareGles(benchmark::State& state) {
   gfx::Device::Finish();
   const int replayDifference = MaxDifference(picture, gfx::Device::ReadScreen());
 
-  double pipelineSeconds = 0, replaySeconds = 0, bareSeconds = 0;
+  // Medians: the three run in turn, so a busy machine slows each alike, and one slow frame
+  // moves no figure.
+  std::vector<double> pipeline, replay, bareFrames;
   for (auto _ : state) {
     auto t = Clock::now();
     gfx::RenderFrame();
     gfx::Device::Finish();
-    pipelineSeconds += Seconds(t);
+    pipeline.push_back(Seconds(t));
     t = Clock::now();
     glrec::Replay(exact);
     gfx::Device::Finish();
-    replaySeconds += Seconds(t);
+    replay.push_back(Seconds(t));
     t = Clock::now();
     glrec::Replay(bare.stream);
     gfx::Device::Finish();
-    bareSeconds += Seconds(t);
+    bareFrames.push_back(Seconds(t));
   }
-  const double frames = static_cast<double>(state.iterations());
-  state.counters["pipeline_ms"] = pipelineSeconds / frames * 1e3;
-  state.counters["replay_ms"] = replaySeconds / frames * 1e3;
-  state.counters["bare_ms"] = bareSeconds / frames * 1e3;
-  state.counters["pipeline/replay"] = pipelineSeconds / replaySeconds;
-  state.counters["pipeline/bare"] = pipelineSeconds / bareSeconds;
+  const double p = Median(pipeline), r = Median(replay), b = Median(bareFrames);
+  state.counters["pipeline_ms"] = p * 1e3;
+  state.counters["replay_ms"] = r * 1e3;
+  state.counters["bare_ms"] = b * 1e3;
+  state.counters["pipeline/replay"] = p / r;
+  state.counters["pipeline/bare"] = p / b;
   state.counters["gl_calls"] = static_cast<double>(exact.calls.size());
   state.counters["writers"] = static_cast<double>(analysis.writers.size());
   state.counters["bare_dropped"] = bare.dropped;
   state.counters["bare_direct"] = bare.direct;
   state.counters["max_diff_bare"] = bareDifference;
   state.counters["max_diff_replay"] = replayDifference;
+  glDeleteFramebuffers(static_cast<GLsizei>(bare.owned.size()), bare.owned.data());
   render::UninstallPipeline();
   engine::FrameLoop::ResetWorld();
 }
