@@ -29,12 +29,16 @@ namespace bench_support {
 using AllocationHook = void (*)(std::size_t bytes);
 
 constinit inline thread_local long t_allocations = 0;
+constinit inline thread_local long t_newAllocations = 0;
 constinit inline thread_local bool t_inHook = false;
 constinit inline thread_local AllocationHook t_hook = nullptr;
 inline std::atomic<long> g_allocations{0};
 
 // Allocations made so far on the calling thread.
 inline long Allocations() { return t_allocations; }
+// Of those, the ones through operator new: C++ code's. The rest are C allocator calls, such as
+// the GL driver's while it draws.
+inline long NewAllocations() { return t_newAllocations; }
 // Allocations made so far on every thread of the program.
 inline long AllocationsAllThreads() { return g_allocations.load(std::memory_order_relaxed); }
 inline void SetAllocationHook(AllocationHook hook) { t_hook = hook; }
@@ -91,11 +95,13 @@ void free(void* p) noexcept { __libc_free(p); }
 
 namespace bench_support {
 inline void* New(std::size_t n) {
+  if (!t_inHook) ++t_newAllocations;
   Count(n);
   if (void* p = __libc_malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 inline void* NewAligned(std::size_t n, std::align_val_t a) {
+  if (!t_inHook) ++t_newAllocations;
   if (void* p = Aligned(n, static_cast<std::size_t>(a))) return p;
   throw std::bad_alloc();
 }
@@ -104,10 +110,12 @@ inline void* NewAligned(std::size_t n, std::align_val_t a) {
 void* operator new(std::size_t n) { return bench_support::New(n); }
 void* operator new[](std::size_t n) { return bench_support::New(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  if (!bench_support::t_inHook) ++bench_support::t_newAllocations;
   bench_support::Count(n);
   return __libc_malloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  if (!bench_support::t_inHook) ++bench_support::t_newAllocations;
   bench_support::Count(n);
   return __libc_malloc(n ? n : 1);
 }
@@ -116,9 +124,11 @@ void* operator new[](std::size_t n, std::align_val_t a) {
   return bench_support::NewAligned(n, a);
 }
 void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  if (!bench_support::t_inHook) ++bench_support::t_newAllocations;
   return bench_support::Aligned(n, static_cast<std::size_t>(a));
 }
 void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  if (!bench_support::t_inHook) ++bench_support::t_newAllocations;
   return bench_support::Aligned(n, static_cast<std::size_t>(a));
 }
 void operator delete(void* p) noexcept { __libc_free(p); }

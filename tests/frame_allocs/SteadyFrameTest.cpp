@@ -152,7 +152,8 @@ void BuildPanel() {
   }
 }
 
-class SteadyFrame : public ::testing::TestWithParam<bool> {
+// A fresh world on the headless device with the shipped pipeline installed, 30 frames a second.
+class SteadyFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
@@ -175,33 +176,45 @@ class SteadyFrame : public ::testing::TestWithParam<bool> {
     gfx::Device::SetScreenSize(64, 64);
     engine::EngineLog::SetConsole(true);
   }
+
+  // Settles, then counts the allocations of kCountedFrames whole frames (updates, the render
+  // call with the UI, the GUI pass); at least `minimumDraws` draws must have run in them.
+  void ExpectNoAllocations(const std::string& what, long minimumDraws) {
+    engine::FrameLoop::RunFrames(kSettleFrames);
+    void* warm[4];
+    backtrace(warm, 4);  // loads the unwinder now, not inside a counted frame
+    stacks = Stacks();
+    gfx::Stats::Reset();
+    bench_support::SetAllocationHook(RecordStack);
+    engine::FrameLoop::RunFrames(kCountedFrames);
+    bench_support::SetAllocationHook(nullptr);
+    RecordProperty("driver_allocations", stacks.driver);
+    EXPECT_GE(gfx::Stats::current().draws, minimumDraws) << what << ": frames that drew little";
+    EXPECT_EQ(stacks.ours, 0) << what << ": " << stacks.ours << " allocations in "
+                              << kCountedFrames << " frames; the first ones:\n"
+                              << DescribeStacks();
+  }
 };
 
-TEST_P(SteadyFrame, SampleSceneWithUiAllocatesNothing) {
+class SteadySampleFrame : public SteadyFrame, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SteadySampleFrame, SampleSceneWithUiAllocatesNothing) {
   const bool post = GetParam();
   render::InstalledPipelineAsset()->noPostEffect = !post;
   player::BuildSampleScene();
   BuildPanel();
-  engine::FrameLoop::RunFrames(kSettleFrames);
-  void* warm[4];
-  backtrace(warm, 4);  // loads the unwinder now, not inside a counted frame
-
-  stacks = Stacks();
-  gfx::Stats::Reset();
-  bench_support::SetAllocationHook(RecordStack);
-  engine::FrameLoop::RunFrames(kCountedFrames);
-  bench_support::SetAllocationHook(nullptr);
-  RecordProperty("driver_allocations", stacks.driver);
-
-  // The scene's meshes, its shadows and the panel's batches were drawn in every frame.
-  EXPECT_GE(gfx::Stats::current().draws, kCountedFrames * 8);
-  EXPECT_EQ(stacks.ours, 0) << "post-processing " << (post ? "on" : "off") << ": "
-                            << stacks.ours << " allocations in " << kCountedFrames
-                            << " frames; the first ones:\n"
-                            << DescribeStacks();
+  // The scene's meshes, its shadows and the panel's batches in every frame.
+  ExpectNoAllocations(post ? "post-processing on" : "post-processing off", kCountedFrames * 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(PostProcessing, SteadyFrame, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(PostProcessing, SteadySampleFrame, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
+
+// The interface alone, drawn by the engine's own renderer when no pipeline is installed.
+TEST_F(SteadyFrame, PanelThroughTheBuiltInRendererAllocatesNothing) {
+  render::UninstallPipeline();
+  BuildPanel();
+  ExpectNoAllocations("built-in renderer", kCountedFrames);
+}
 
 }  // namespace
