@@ -21,14 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "apps/wrenhold/SampleScene.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Pipeline.h"
 #include "render/InstallPipeline.h"
 #include "render/TQRenderPipelineAsset.h"
-
-// The sample scene, compiled into this benchmark as it is into the player.
-#include "apps/wrenhold/SampleScene.cpp"
 
 namespace {
 
