@@ -35,13 +35,21 @@ constinit inline thread_local AllocationHook t_hook = nullptr;
 inline std::atomic<long> g_allocations{0};
 
 // Allocations made so far on the calling thread.
-inline long Allocations() { return t_allocations; }
+inline long Allocations() {
+  return t_allocations;
+}
 // Of those, the ones through operator new: C++ code's. The rest are C allocator calls, such as
 // the GL driver's while it draws.
-inline long NewAllocations() { return t_newAllocations; }
+inline long NewAllocations() {
+  return t_newAllocations;
+}
 // Allocations made so far on every thread of the program.
-inline long AllocationsAllThreads() { return g_allocations.load(std::memory_order_relaxed); }
-inline void SetAllocationHook(AllocationHook hook) { t_hook = hook; }
+inline long AllocationsAllThreads() {
+  return g_allocations.load(std::memory_order_relaxed);
+}
+inline void SetAllocationHook(AllocationHook hook) {
+  t_hook = hook;
+}
 
 inline void Count(std::size_t bytes) {
   if (t_inHook) return;
@@ -74,8 +82,12 @@ void* realloc(void* p, std::size_t n) noexcept {
   bench_support::Count(n);
   return __libc_realloc(p, n);
 }
-void* memalign(std::size_t align, std::size_t n) noexcept { return bench_support::Aligned(n, align); }
-void* aligned_alloc(std::size_t align, std::size_t n) noexcept { return bench_support::Aligned(n, align); }
+void* memalign(std::size_t align, std::size_t n) noexcept {
+  return bench_support::Aligned(n, align);
+}
+void* aligned_alloc(std::size_t align, std::size_t n) noexcept {
+  return bench_support::Aligned(n, align);
+}
 int posix_memalign(void** out, std::size_t align, std::size_t n) noexcept {
   void* p = bench_support::Aligned(n, align);
   if (!p) return ENOMEM;
@@ -90,7 +102,9 @@ void* pvalloc(std::size_t n) noexcept {
   bench_support::Count(n);
   return __libc_pvalloc(n);
 }
-void free(void* p) noexcept { __libc_free(p); }
+void free(void* p) noexcept {
+  __libc_free(p);
+}
 }
 
 namespace bench_support {
@@ -107,8 +121,12 @@ inline void* NewAligned(std::size_t n, std::align_val_t a) {
 }
 }  // namespace bench_support
 
-void* operator new(std::size_t n) { return bench_support::New(n); }
-void* operator new[](std::size_t n) { return bench_support::New(n); }
+void* operator new(std::size_t n) {
+  return bench_support::New(n);
+}
+void* operator new[](std::size_t n) {
+  return bench_support::New(n);
+}
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
   if (!bench_support::t_inHook) ++bench_support::t_newAllocations;
   bench_support::Count(n);
@@ -119,7 +137,9 @@ void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
   bench_support::Count(n);
   return __libc_malloc(n ? n : 1);
 }
-void* operator new(std::size_t n, std::align_val_t a) { return bench_support::NewAligned(n, a); }
+void* operator new(std::size_t n, std::align_val_t a) {
+  return bench_support::NewAligned(n, a);
+}
 void* operator new[](std::size_t n, std::align_val_t a) {
   return bench_support::NewAligned(n, a);
 }
@@ -131,13 +151,33 @@ void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) n
   if (!bench_support::t_inHook) ++bench_support::t_newAllocations;
   return bench_support::Aligned(n, static_cast<std::size_t>(a));
 }
-void operator delete(void* p) noexcept { __libc_free(p); }
-void operator delete[](void* p) noexcept { __libc_free(p); }
-void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
+void operator delete(void* p) noexcept {
+  __libc_free(p);
+}
+void operator delete[](void* p) noexcept {
+  __libc_free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  __libc_free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  __libc_free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  __libc_free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  __libc_free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  __libc_free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  __libc_free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  __libc_free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  __libc_free(p);
+}

@@ -22,8 +22,17 @@
 namespace glrec {
 
 // What a call does to the frame's picture, for the analysis of a stream.
-enum class Op : std::uint8_t { State, BindFramebuffer, Draw, Clear, Blit, ActiveTexture,
-                               BindTexture, UseProgram, Viewport };
+enum class Op : std::uint8_t {
+  State,
+  BindFramebuffer,
+  Draw,
+  Clear,
+  Blit,
+  ActiveTexture,
+  BindTexture,
+  UseProgram,
+  Viewport
+};
 
 struct Call {
   void (*run)(const Call&) = nullptr;
@@ -46,7 +55,9 @@ inline void Start(Stream& s) {
   s = Stream();
   g_recording = &s;
 }
-inline void Stop() { g_recording = nullptr; }
+inline void Stop() {
+  g_recording = nullptr;
+}
 inline void Replay(const Stream& s) {
   g_blob = s.blob.data();
   for (const Call& c : s.calls) c.run(c);
@@ -99,43 +110,44 @@ inline std::uint32_t Keep(const void* p, std::size_t bytes) {
   if (p && bytes) std::memcpy(blob.data() + at, p, bytes);
   return at;
 }
-inline const void* Kept(const Call& c) { return g_blob + c.data; }
+inline const void* Kept(const Call& c) {
+  return g_blob + c.data;
+}
 
 }  // namespace glrec
 
 // Calls whose arguments are all values (offsets into bound buffers included).
-#define GLREC_VALUES(kind, ret, name, params, ...)                                     \
-  extern "C" ret GL_APIENTRY name params {                                             \
-    static const auto real = glrec::Next<decltype(&::name)>(#name);                    \
-    if (glrec::g_recording)                                                            \
-      glrec::RecordValues(glrec::Op::kind, real __VA_OPT__(, ) __VA_ARGS__);           \
-    return real(__VA_ARGS__);                                                          \
+#define GLREC_VALUES(kind, ret, name, params, ...)                                                 \
+  extern "C" ret GL_APIENTRY name params {                                                         \
+    static const auto real = glrec::Next<decltype(&::name)>(#name);                                \
+    if (glrec::g_recording) glrec::RecordValues(glrec::Op::kind, real __VA_OPT__(, ) __VA_ARGS__); \
+    return real(__VA_ARGS__);                                                                      \
   }
 // Calls that a replay cannot repeat: passed on and counted while recording.
-#define GLREC_UNREPLAYABLE(ret, name, params, ...)                                     \
-  extern "C" ret GL_APIENTRY name params {                                             \
-    static const auto real = glrec::Next<decltype(&::name)>(#name);                    \
-    if (glrec::g_recording) ++glrec::g_recording->unreplayable;                        \
-    return real(__VA_ARGS__);                                                          \
+#define GLREC_UNREPLAYABLE(ret, name, params, ...)                  \
+  extern "C" ret GL_APIENTRY name params {                          \
+    static const auto real = glrec::Next<decltype(&::name)>(#name); \
+    if (glrec::g_recording) ++glrec::g_recording->unreplayable;     \
+    return real(__VA_ARGS__);                                       \
   }
 // glUniform*fv: `per` floats for each of `count` values.
-#define GLREC_UNIFORM_FV(name, per)                                                    \
-  extern "C" void GL_APIENTRY name(GLint location, GLsizei count, const GLfloat* v) {  \
-    static const auto real = glrec::Next<decltype(&::name)>(#name);                    \
-    if (glrec::g_recording) {                                                          \
-      glrec::Call c;                                                                   \
-      c.fn = reinterpret_cast<void*>(real);                                            \
-      c.a[0] = glrec::Pack(location);                                                  \
-      c.a[1] = glrec::Pack(count);                                                     \
-      c.data = glrec::Keep(v, sizeof(GLfloat) * (per) * static_cast<std::size_t>(count)); \
-      c.run = [](const glrec::Call& k) {                                               \
-        reinterpret_cast<decltype(&::name)>(k.fn)(                                     \
-            glrec::Unpack<GLint>(k.a[0]), glrec::Unpack<GLsizei>(k.a[1]),              \
-            static_cast<const GLfloat*>(glrec::Kept(k)));                              \
-      };                                                                               \
-      glrec::g_recording->calls.push_back(c);                                          \
-    }                                                                                  \
-    real(location, count, v);                                                          \
+#define GLREC_UNIFORM_FV(name, per)                                                             \
+  extern "C" void GL_APIENTRY name(GLint location, GLsizei count, const GLfloat* v) {           \
+    static const auto real = glrec::Next<decltype(&::name)>(#name);                             \
+    if (glrec::g_recording) {                                                                   \
+      glrec::Call c;                                                                            \
+      c.fn = reinterpret_cast<void*>(real);                                                     \
+      c.a[0] = glrec::Pack(location);                                                           \
+      c.a[1] = glrec::Pack(count);                                                              \
+      c.data = glrec::Keep(v, sizeof(GLfloat) * (per) * static_cast<std::size_t>(count));       \
+      c.run = [](const glrec::Call& k) {                                                        \
+        reinterpret_cast<decltype(&::name)>(k.fn)(glrec::Unpack<GLint>(k.a[0]),                 \
+                                                  glrec::Unpack<GLsizei>(k.a[1]),               \
+                                                  static_cast<const GLfloat*>(glrec::Kept(k))); \
+      };                                                                                        \
+      glrec::g_recording->calls.push_back(c);                                                   \
+    }                                                                                           \
+    real(location, count, v);                                                                   \
   }
 
 GLREC_VALUES(BindFramebuffer, void, glBindFramebuffer, (GLenum t, GLuint f), t, f)
@@ -143,13 +155,12 @@ GLREC_VALUES(BindTexture, void, glBindTexture, (GLenum t, GLuint x), t, x)
 GLREC_VALUES(ActiveTexture, void, glActiveTexture, (GLenum u), u)
 GLREC_VALUES(UseProgram, void, glUseProgram, (GLuint p), p)
 GLREC_VALUES(Viewport, void, glViewport, (GLint x, GLint y, GLsizei w, GLsizei h), x, y, w, h)
-GLREC_VALUES(Draw, void, glDrawElements, (GLenum m, GLsizei n, GLenum t, const void* i), m, n, t,
-             i)
+GLREC_VALUES(Draw, void, glDrawElements, (GLenum m, GLsizei n, GLenum t, const void* i), m, n, t, i)
 GLREC_VALUES(Draw, void, glDrawArrays, (GLenum m, GLint f, GLsizei n), m, f, n)
 GLREC_VALUES(Clear, void, glClear, (GLbitfield m), m)
 GLREC_VALUES(Blit, void, glBlitFramebuffer,
-             (GLint a, GLint b, GLint c, GLint d, GLint e, GLint f, GLint g, GLint h,
-              GLbitfield m, GLenum x),
+             (GLint a, GLint b, GLint c, GLint d, GLint e, GLint f, GLint g, GLint h, GLbitfield m,
+              GLenum x),
              a, b, c, d, e, f, g, h, m, x)
 GLREC_VALUES(State, void, glTexParameteri, (GLenum t, GLenum p, GLint v), t, p, v)
 GLREC_VALUES(State, void, glEnable, (GLenum c), c)
@@ -158,18 +169,17 @@ GLREC_VALUES(State, void, glBindVertexArray, (GLuint a), a)
 GLREC_VALUES(State, void, glBindRenderbuffer, (GLenum t, GLuint r), t, r)
 GLREC_VALUES(State, void, glBindBuffer, (GLenum t, GLuint b), t, b)
 GLREC_VALUES(State, void, glVertexAttrib2f, (GLuint i, GLfloat x, GLfloat y), i, x, y)
-GLREC_VALUES(State, void, glVertexAttrib3f, (GLuint i, GLfloat x, GLfloat y, GLfloat z), i, x, y,
-             z)
+GLREC_VALUES(State, void, glVertexAttrib3f, (GLuint i, GLfloat x, GLfloat y, GLfloat z), i, x, y, z)
 GLREC_VALUES(State, void, glVertexAttrib4f, (GLuint i, GLfloat x, GLfloat y, GLfloat z, GLfloat w),
              i, x, y, z, w)
 GLREC_VALUES(State, void, glVertexAttribPointer,
-             (GLuint i, GLint n, GLenum t, GLboolean norm, GLsizei s, const void* p), i, n, t,
-             norm, s, p)
+             (GLuint i, GLint n, GLenum t, GLboolean norm, GLsizei s, const void* p), i, n, t, norm,
+             s, p)
 GLREC_VALUES(State, void, glEnableVertexAttribArray, (GLuint i), i)
 GLREC_VALUES(State, void, glDisableVertexAttribArray, (GLuint i), i)
 GLREC_VALUES(State, void, glUniform1i, (GLint l, GLint v), l, v)
-GLREC_VALUES(State, void, glUniform4f, (GLint l, GLfloat x, GLfloat y, GLfloat z, GLfloat w), l,
-             x, y, z, w)
+GLREC_VALUES(State, void, glUniform4f, (GLint l, GLfloat x, GLfloat y, GLfloat z, GLfloat w), l, x,
+             y, z, w)
 GLREC_VALUES(State, void, glStencilMask, (GLuint m), m)
 GLREC_VALUES(State, void, glStencilOp, (GLenum a, GLenum b, GLenum c), a, b, c)
 GLREC_VALUES(State, void, glStencilFunc, (GLenum f, GLint r, GLuint m), f, r, m)
@@ -185,14 +195,13 @@ GLREC_VALUES(State, void, glReadBuffer, (GLenum b), b)
 GLREC_VALUES(State, void, glPolygonOffset, (GLfloat f, GLfloat u), f, u)
 GLREC_VALUES(State, void, glFrontFace, (GLenum m), m)
 GLREC_VALUES(State, void, glCullFace, (GLenum m), m)
-GLREC_VALUES(State, void, glBlendFuncSeparate, (GLenum a, GLenum b, GLenum c, GLenum d), a, b, c,
-             d)
+GLREC_VALUES(State, void, glBlendFuncSeparate, (GLenum a, GLenum b, GLenum c, GLenum d), a, b, c, d)
 GLREC_VALUES(State, void, glBlendEquation, (GLenum m), m)
 GLREC_VALUES(State, void, glPixelStorei, (GLenum p, GLint v), p, v)
 GLREC_VALUES(State, void, glFramebufferTexture2D,
              (GLenum t, GLenum a, GLenum x, GLuint tex, GLint l), t, a, x, tex, l)
-GLREC_VALUES(State, void, glFramebufferRenderbuffer, (GLenum t, GLenum a, GLenum x, GLuint r), t,
-             a, x, r)
+GLREC_VALUES(State, void, glFramebufferRenderbuffer, (GLenum t, GLenum a, GLenum x, GLuint r), t, a,
+             x, r)
 GLREC_VALUES(State, void, glFlush, ())
 GLREC_VALUES(State, GLenum, glGetError, ())
 GLREC_VALUES(State, GLenum, glCheckFramebufferStatus, (GLenum t), t)
@@ -310,11 +319,11 @@ GLREC_UNREPLAYABLE(void, glTexImage2D,
                     const void* p),
                    t, l, i, w, h, b, f, y, p)
 GLREC_UNREPLAYABLE(void, glTexSubImage2D,
-                   (GLenum t, GLint l, GLint x, GLint y, GLsizei w, GLsizei h, GLenum f,
-                    GLenum k, const void* p),
+                   (GLenum t, GLint l, GLint x, GLint y, GLsizei w, GLsizei h, GLenum f, GLenum k,
+                    const void* p),
                    t, l, x, y, w, h, f, k, p)
-GLREC_UNREPLAYABLE(void, glTexStorage2D, (GLenum t, GLsizei l, GLenum f, GLsizei w, GLsizei h),
-                   t, l, f, w, h)
+GLREC_UNREPLAYABLE(void, glTexStorage2D, (GLenum t, GLsizei l, GLenum f, GLsizei w, GLsizei h), t,
+                   l, f, w, h)
 GLREC_UNREPLAYABLE(void, glReadPixels,
-                   (GLint x, GLint y, GLsizei w, GLsizei h, GLenum f, GLenum t, void* p), x, y,
-                   w, h, f, t, p)
+                   (GLint x, GLint y, GLsizei w, GLsizei h, GLenum f, GLenum t, void* p), x, y, w,
+                   h, f, t, p)

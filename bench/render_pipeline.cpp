@@ -28,7 +28,6 @@
 #include "render/InstallPipeline.h"
 #include "render/KeywordIds.h"
 
-
 namespace {
 
 using Clock = std::chrono::steady_clock;

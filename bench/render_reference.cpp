@@ -185,9 +185,9 @@ Analysis Walk(const glrec::Stream& s, const WalkState& start,
 
 struct Bare {
   glrec::Stream stream;
-  int dropped = 0;             // writers left out
-  bool direct = false;         // drawn into the screen, its last copy left out
-  std::vector<GLuint> owned;   // framebuffers made for drawing into the screen
+  int dropped = 0;            // writers left out
+  bool direct = false;        // drawn into the screen, its last copy left out
+  std::vector<GLuint> owned;  // framebuffers made for drawing into the screen
 };
 
 void Attach(GLenum attachment, Object object) {

@@ -15,14 +15,13 @@
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Pipeline.h"
+#include "widgets/UIAtlas.h"
+#include "widgets/UILabel.h"
+#include "widgets/UISprite.h"
 #include "widgets/kit/AssetSource.h"
 #include "widgets/kit/DynamicFont.h"
 #include "widgets/kit/UIPanel.h"
 #include "widgets/kit/UIRoot.h"
-#include "widgets/UIAtlas.h"
-#include "widgets/UILabel.h"
-#include "widgets/UISprite.h"
-
 
 namespace {
 

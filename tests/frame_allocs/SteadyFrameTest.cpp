@@ -24,20 +24,20 @@
 #include "platform/gfx/Pipeline.h"
 #include "platform/gfx/RenderSettings.h"
 #include "platform/gfx/Stats.h"
-#include "widgets/kit/AssetSource.h"
-#include "widgets/kit/DynamicFont.h"
-#include "widgets/kit/UIPanel.h"
-#include "widgets/kit/UIRoot.h"
 #include "render/InstallPipeline.h"
 #include "render/TQRenderPipelineAsset.h"
 #include "widgets/UIAtlas.h"
 #include "widgets/UILabel.h"
 #include "widgets/UISprite.h"
+#include "widgets/kit/AssetSource.h"
+#include "widgets/kit/DynamicFont.h"
+#include "widgets/kit/UIPanel.h"
+#include "widgets/kit/UIRoot.h"
 
 namespace {
 
 constexpr int kWidth = 320, kHeight = 180;
-constexpr int kSettleFrames = 8;   // variants compiled, pools and buffers grown
+constexpr int kSettleFrames = 8;  // variants compiled, pools and buffers grown
 constexpr int kCountedFrames = 20;
 const std::string kSettings = std::string(WRENHOLD_SOURCE_DIR) + "/content/render/pipeline.json";
 
@@ -55,8 +55,9 @@ struct Stacks {
 Stacks stacks;
 
 bool InDriver(void* address) {
-  static const char* const kDriverObjects[] = {"_dri.so", "libGLES", "libEGL", "libglapi",
-                                               "libgallium", "libLLVM", "libGLdispatch"};
+  static const char* const kDriverObjects[] = {"_dri.so",       "libGLES",    "libEGL",
+                                               "libglapi",      "libgallium", "libLLVM",
+                                               "libGLdispatch", "libnvidia"};
   Dl_info info{};
   if (!dladdr(address, &info) || !info.dli_fname) return false;
   for (const char* name : kDriverObjects)
@@ -109,11 +110,11 @@ std::string FrameName(void* address) {
   }
   const char* object = info.dli_fname ? std::strrchr(info.dli_fname, '/') : nullptr;
   char offset[32];
-  std::snprintf(offset, sizeof offset, "+0x%zx",
-                static_cast<std::size_t>(static_cast<char*>(address) -
-                                         static_cast<char*>(info.dli_fbase)));
-  return (name.empty() ? std::string("(static)") : name) + " in " +
-         (object ? object + 1 : "?") + offset;
+  std::snprintf(
+      offset, sizeof offset, "+0x%zx",
+      static_cast<std::size_t>(static_cast<char*>(address) - static_cast<char*>(info.dli_fbase)));
+  return (name.empty() ? std::string("(static)") : name) + " in " + (object ? object + 1 : "?") +
+         offset;
 }
 
 std::string DescribeStacks() {
@@ -190,8 +191,8 @@ class SteadyFrame : public ::testing::Test {
     bench_support::SetAllocationHook(nullptr);
     RecordProperty("driver_allocations", stacks.driver);
     EXPECT_GE(gfx::Stats::current().draws, minimumDraws) << what << ": frames that drew little";
-    EXPECT_EQ(stacks.ours, 0) << what << ": " << stacks.ours << " allocations in "
-                              << kCountedFrames << " frames; the first ones:\n"
+    EXPECT_EQ(stacks.ours, 0) << what << ": " << stacks.ours << " allocations in " << kCountedFrames
+                              << " frames; the first ones:\n"
                               << DescribeStacks();
   }
 };

@@ -15,7 +15,8 @@ std::vector<std::string> ExecuteAndTrace(const std::vector<const CommandBuffer*>
   frameContext().Submit();
   std::vector<std::string> out;
   for (const TraceEvent& e : Trace::events())
-    if (e.kind != TraceKind::Submit) out.push_back(e.what + (e.detail.empty() ? "" : " " + e.detail));
+    if (e.kind != TraceKind::Submit)
+      out.push_back(e.what + (e.detail.empty() ? "" : " " + e.detail));
   return out;
 }
 
@@ -29,10 +30,10 @@ TEST_F(GfxTest, ABufferRecordedAgainRunsOnlyItsNewCommands) {
   first.EnableShaderKeyword("REUSE_A");
   first.ClearRenderTarget(true, true, {1, 0, 0, 1});
   second.EnableShaderKeyword("REUSE_B");
-  EXPECT_EQ(ExecuteAndTrace({&first, &second}),
-            (std::vector<std::string>{"a buffer whose name is longer than a short string",
-                                      "+REUSE_A", "color+depth (1, 0, 0, 1)", "second",
-                                      "+REUSE_B"}));
+  EXPECT_EQ(
+      ExecuteAndTrace({&first, &second}),
+      (std::vector<std::string>{"a buffer whose name is longer than a short string", "+REUSE_A",
+                                "color+depth (1, 0, 0, 1)", "second", "+REUSE_B"}));
 
   // Fewer commands over the same slots, of other kinds: nothing of the first recording runs,
   // and the value slot that held an array now holds a vector.
