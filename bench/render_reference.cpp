@@ -345,6 +345,8 @@ void BM_FrameAgainstBareGles(benchmark::State& state) {
   glrec::Replay(exact);
   gfx::Device::Finish();
   const int replayDifference = MaxDifference(picture, gfx::Device::ReadScreen());
+  if (replayDifference != 0)
+    return state.SkipWithError("the replay draws another picture: a GL call is not recorded");
 
   // Medians: the three run in turn, so a busy machine slows each alike, and one slow frame
   // moves no figure.
