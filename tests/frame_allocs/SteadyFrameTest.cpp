@@ -1,7 +1,8 @@
-// Steady frames allocate nothing: the player's sample scene through the shipped pipeline with a
-// panel of sprites and labels over it, post-processing on and off. Every allocation function is
-// counted on the main thread (bench/AllocationCounter.h); a failure lists where each allocation
-// came from.
+// Steady frames allocate nothing: the player's sample scene with what a game frame adds (a
+// transparent object, an outlined toon character, additional lights) through the shipped
+// pipeline, with a panel of sprites and labels over it, post-processing on and off. Every
+// allocation function is counted on the main thread (bench/AllocationCounter.h); a failure lists
+// where each allocation came from.
 #include "bench/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,14 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "SampleScene.h"
 #include "platform/engine/EngineLog.h"
@@ -21,9 +26,14 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Light.h"
+#include "platform/gfx/Material.h"
+#include "platform/gfx/Mesh.h"
+#include "platform/gfx/MeshRenderer.h"
 #include "platform/gfx/Pipeline.h"
 #include "platform/gfx/RenderSettings.h"
 #include "platform/gfx/Stats.h"
+#include "platform/gfx/Trace.h"
 #include "render/InstallPipeline.h"
 #include "render/TQRenderPipelineAsset.h"
 #include "widgets/UIAtlas.h"
@@ -153,6 +163,47 @@ void BuildPanel() {
   }
 }
 
+// What the sample scene lacks and a game frame has: a transparent object, a toon character with
+// its outline, an alpha-tested one and additional lights (point and spot).
+void AddVariety() {
+  auto* cube = gfx::Assets::Adopt(gfx::primitives::Cube(1.0f));
+  struct Item {
+    const char* name;
+    const char* shader;
+    int queue;
+    bool blend;
+    glm::vec3 position;
+  } items[] = {{"Glass", "TQ/Scene/Unlit", 3000, true, {0.0f, 0.8f, -1.5f}},
+               {"Hero", "TQ/Character/Toon", 2000, false, {-0.4f, 0.5f, -2.5f}},
+               {"Leaves", "TQ/Scene/Unlit", 2450, false, {1.6f, 0.5f, -2.0f}}};
+  for (const Item& item : items) {
+    auto* m = gfx::Assets::Adopt(std::make_unique<gfx::Material>(gfx::Shader::Find(item.shader)));
+    m->SetColor("_BaseColor", {0.3f, 0.8f, 0.5f, 0.5f});
+    if (item.blend) {
+      m->SetFloat("_SrcBlend", static_cast<float>(gfx::BlendMode::SrcAlpha));
+      m->SetFloat("_DstBlend", static_cast<float>(gfx::BlendMode::OneMinusSrcAlpha));
+      m->SetFloat("_ZWrite", 0.0f);
+    }
+    m->SetRenderQueue(item.queue);
+    auto* o = engine::SceneObject::Create(item.name);
+    o->transform().SetLocalPosition(item.position);
+    o->transform().SetLocalScale(glm::vec3(0.6f));
+    auto* r = o->AddComponent<gfx::MeshRenderer>();
+    r->SetMesh(cube);
+    r->SetMaterial(m);
+  }
+  const gfx::LightType kinds[] = {gfx::LightType::Point, gfx::LightType::Spot};
+  for (int i = 0; i < 2; ++i) {
+    auto* o = engine::SceneObject::Create("Lamp");
+    o->transform().SetLocalPosition({i ? 1.5f : -1.5f, 1.5f, -1.0f});
+    o->transform().SetLocalRotation(glm::quatLookAtLH(glm::vec3(0, -1, 0), glm::vec3(0, 0, 1)));
+    auto* light = o->AddComponent<gfx::Light>();
+    light->type = kinds[i];
+    light->range = 6.0f;
+    light->color = {1.0f, 0.6f, 0.3f, 1.0f};
+  }
+}
+
 // A fresh world on the headless device with the shipped pipeline installed, 30 frames a second.
 class SteadyFrame : public ::testing::Test {
  protected:
@@ -199,13 +250,30 @@ class SteadyFrame : public ::testing::Test {
 
 class SteadySampleFrame : public SteadyFrame, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(SteadySampleFrame, SampleSceneWithUiAllocatesNothing) {
+TEST_P(SteadySampleFrame, GameSceneWithUiAllocatesNothing) {
   const bool post = GetParam();
   render::InstalledPipelineAsset()->noPostEffect = !post;
   player::BuildSampleScene();
+  AddVariety();
   BuildPanel();
   // The scene's meshes, its shadows and the panel's batches in every frame.
   ExpectNoAllocations(post ? "post-processing on" : "post-processing off", kCountedFrames * 8);
+
+  // Those frames drew what a game frame draws (the outline with post-processing on only).
+  gfx::Trace::Enable(true);
+  gfx::Trace::Clear();
+  engine::FrameLoop::RunFrame();
+  std::set<std::string> drawn;
+  for (const gfx::TraceEvent& e : gfx::Trace::OfKind(gfx::TraceKind::Draw))
+    drawn.insert(e.detail + ": " + e.what);
+  gfx::Trace::Enable(false);
+  gfx::Trace::Clear();
+  std::vector<std::string> expected = {
+      "Glass: TQ/Scene/Unlit/DefaultUnlit", "Hero: TQ/Character/Toon/ForwardLit",
+      "Leaves: TQ/Scene/Unlit/DefaultUnlit", "Hero: TQ/Character/Toon/ShadowCaster",
+      "_UIDrawCall: Unlit/Transparent Colored/UI"};
+  if (post) expected.push_back("Hero: TQ/Character/Toon/ToonOutline");
+  for (const std::string& draw : expected) EXPECT_TRUE(drawn.count(draw)) << "not drawn: " << draw;
 }
 
 INSTANTIATE_TEST_SUITE_P(PostProcessing, SteadySampleFrame, ::testing::Bool(),
