@@ -55,6 +55,8 @@ class CullingResults {
   int visibleRendererCount(int layerMask) const;
   // Visible light index -> per-object light index (-1 leaves the light out of object lists).
   std::vector<int> GetLightIndexMap() const;
+  // The same into `out`, whose storage is kept: the form a frame uses to allocate nothing.
+  void GetLightIndexMap(std::vector<int>& out) const;
   void SetLightIndexMap(std::span<const int> map);
 
   // View and projection of a directional light's shadow cascade `splitIndex` of `splitCount`;
