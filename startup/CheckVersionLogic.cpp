@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Platform.h"
 #include "host/CoroutineManager.h"
-#include "host/Platform.h"
 #include "host/StartupStep.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/http/WebRequest.h"

@@ -5,7 +5,7 @@
 #include "host/StartupStep.h"
 #include "net/QuDaoInterface.h"
 #include "platform/engine/EngineLog.h"
-#include "platform/widgetkit/UISlider.h"
+#include "widgets/kit/UISlider.h"
 #include "resources/AssetTools.h"
 #include "resources/Download.h"
 #include "resources/DownloadVersions.h"
