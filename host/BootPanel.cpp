@@ -10,6 +10,7 @@
 #include "host/CSHotStart.h"
 #include "host/InitializeDll.h"
 #include "host/ModuleFromBundle.h"
+#include "host/StartupStep.h"
 #include "net/QuDaoInterface.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
@@ -27,7 +28,7 @@ using engine::EngineLog;
 WRENHOLD_COMPONENT(BootPanel);
 
 void Stop(const std::string& why) {
-  EngineLog::Error("boot stopped: " + why);
+  StartupStep::Fail("boot stopped: " + why);
 }
 
 std::string ReadAppData() {
@@ -69,6 +70,7 @@ void BootPanel::SetProgress(float value) {
 }
 
 engine::Routine BootPanel::BootChain() {
+  StartupStep::Reset();
   using resources::OperationStatus;
   using resources::Versions;
   if (!Versions::FuncCreateData())
