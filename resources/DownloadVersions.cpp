@@ -51,9 +51,9 @@ void DownloadVersions::Fail(const std::string& error) {
 }
 
 void DownloadVersions::UpdateDown() {
-  // Keep the downloader busy: it runs at most MaxDownloads at once, in list order.
-  while (next_ < bundles.size() &&
-         running_.size() < static_cast<std::size_t>(Download::MaxDownloads)) {
+  // Everything is queued at once: the pool's workers take the packages in list order without
+  // waiting for a frame, and what they finished is taken here in the tick that reaps it.
+  while (next_ < bundles.size()) {
     const packages::CatalogueEntry& entry = bundles[next_++];
     const std::string stored = packages::StoredName(entry.name, entry.md5);
     running_.push_back(
@@ -61,20 +61,21 @@ void DownloadVersions::UpdateDown() {
                                          files::Join(folder_, stored), entry.md5, entry.length})});
   }
   std::int64_t runningBytes = 0;
-  for (auto it = running_.begin(); it != running_.end();) {
-    const Download& d = *it->download;
-    if (d.status() == DownloadStatus::Failed) {
-      Fail("down error:::" + d.error());
-      return;
+  const Download* failed = nullptr;
+  std::erase_if(running_, [&](const Running& r) {
+    const Download& d = *r.download;
+    if (d.status() == DownloadStatus::Failed && !failed) failed = &d;
+    if (d.status() != DownloadStatus::Success) {
+      runningBytes += std::min<std::int64_t>(d.downloadedBytes(), r.entry.length);
+      return false;
     }
-    if (d.status() == DownloadStatus::Success) {
-      finishedBytes_ += it->entry.length;
-      downloaded_.push_back(it->entry);
-      it = running_.erase(it);
-      continue;
-    }
-    runningBytes += std::min<std::int64_t>(d.downloadedBytes(), it->entry.length);
-    ++it;
+    finishedBytes_ += r.entry.length;
+    downloaded_.push_back(r.entry);
+    return true;
+  });
+  if (failed) {
+    Fail("down error:::" + failed->error());
+    return;
   }
   downloadedBytes = finishedBytes_ + runningBytes;
   progress = totalSize > 0 ? std::clamp(static_cast<float>(static_cast<double>(downloadedBytes) /
