@@ -2,9 +2,9 @@
 //   ServeAgainstSendfile: `curl --config` fetching 200 files of 256 KiB from wrenhold-serve and
 //     from a minimal keep-alive sendfile server; "serve/sendfile" near 1 means the server is
 //     not what the other figures measure.
-//   PoolAgainstCurl: the resource downloader's worker pool (length and MD5 checked, renamed into
-//     place) on the same files, its ticker polled every millisecond, against sequential
-//     `curl --config` and `xargs -P8 curl`; "ours/curl" and "ours/xargs".
+//   PoolAgainstCurl/workers:N: the resource downloader's pool of N workers (length and MD5
+//     checked, renamed into place) on the same files, its ticker polled every millisecond,
+//     against sequential `curl --config` and `xargs -P8 curl`; "ours/curl" and "ours/xargs".
 //   Md5_50MiB: MD5 of 50 MiB in memory against `md5sum` on the same file; "ours/md5sum".
 
 #include <benchmark/benchmark.h>
@@ -125,6 +125,8 @@ void PoolAgainstCurl(benchmark::State& state) {
   if (!c.ok) return state.SkipWithError(c.error.c_str());
   engine::EngineLog::SetConsole(false);
   engine::FrameLoop::UseRealClock();
+  resources::Download::ClearAll();  // the pool starts again with this many workers
+  resources::Download::SetWorkerCount(static_cast<int>(state.range(0)));
   const fs::path out = c.root / "out";
   double ours = 0, curl = 0, xargs = 0;
   for (auto _ : state) {
@@ -144,7 +146,6 @@ void PoolAgainstCurl(benchmark::State& state) {
     state.SetIterationTime(o);
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["workers"] = resources::Download::workerCount();
   state.counters["ours_ms"] = ours / n * 1000;
   state.counters["curl_ms"] = curl / n * 1000;
   state.counters["xargs_ms"] = xargs / n * 1000;
@@ -152,7 +153,15 @@ void PoolAgainstCurl(benchmark::State& state) {
   state.counters["ours/xargs"] = ours / xargs;
   state.SetBytesProcessed(state.iterations() * kFiles * static_cast<std::int64_t>(kFileSize));
 }
-BENCHMARK(PoolAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PoolAgainstCurl)
+    ->ArgName("workers")
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(resources::Download::kDefaultWorkers)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void Md5_50MiB(benchmark::State& state) {
   const std::size_t size = 50u << 20;

@@ -12,7 +12,6 @@ namespace resources {
 void DownloadVersions::Start() {
   downloadedBytes = 0;
   finishedBytes_ = 0;
-  next_ = 0;
   running_.clear();
   downloaded_.clear();
   updateState = UpdateState::Down;
@@ -24,6 +23,14 @@ void DownloadVersions::Start() {
   }
   if (totalSize == 0)
     for (const auto& entry : bundles) totalSize += entry.length;
+  // Everything is queued at once: the pool's workers take the packages in list order without
+  // waiting for a frame, and what they finished is taken in the tick that reaps it.
+  for (const auto& entry : bundles) {
+    const std::string stored = packages::StoredName(entry.name, entry.md5);
+    running_.push_back(
+        {entry, Download::DownloadAsync({Versions::GetDownloadURL(entry.name),
+                                         files::Join(folder_, stored), entry.md5, entry.length})});
+  }
 }
 
 void DownloadVersions::Update() {
@@ -51,15 +58,6 @@ void DownloadVersions::Fail(const std::string& error) {
 }
 
 void DownloadVersions::UpdateDown() {
-  // Everything is queued at once: the pool's workers take the packages in list order without
-  // waiting for a frame, and what they finished is taken here in the tick that reaps it.
-  while (next_ < bundles.size()) {
-    const packages::CatalogueEntry& entry = bundles[next_++];
-    const std::string stored = packages::StoredName(entry.name, entry.md5);
-    running_.push_back(
-        {entry, Download::DownloadAsync({Versions::GetDownloadURL(entry.name),
-                                         files::Join(folder_, stored), entry.md5, entry.length})});
-  }
   std::int64_t runningBytes = 0;
   const Download* failed = nullptr;
   std::erase_if(running_, [&](const Running& r) {
@@ -83,7 +81,7 @@ void DownloadVersions::UpdateDown() {
                                         0.0f, 1.0f)
                            : 0.0f;
   updated.Invoke(this);
-  if (next_ >= bundles.size() && running_.empty()) updateState = UpdateState::Delete;
+  if (running_.empty()) updateState = UpdateState::Delete;
 }
 
 void DownloadVersions::UpdateDelete() {

@@ -44,7 +44,6 @@ class DownloadVersions : public Operation {
   void Fail(const std::string& error);
 
   std::string folder_;  // this version's temporary download folder
-  std::size_t next_ = 0;
   std::vector<Running> running_;
   std::vector<packages::CatalogueEntry> downloaded_;
   std::int64_t finishedBytes_ = 0;

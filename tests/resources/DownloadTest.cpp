@@ -276,8 +276,8 @@ TEST_F(Downloads, ACrawlingTransferFailsAtTheLowSpeedLimitAndIsRetried) {
   EXPECT_EQ(Saved("crawl"), bytes["crawl"]);
 }
 
-// An update's packages: the pool takes them all, and the tick that reaps them is the tick in
-// which the update sees them.
+// An update's packages: the pool fetches them all without a frame, and the first tick reaps
+// them and shows the update every byte.
 class PoolUpdate : public PoolTest {
  protected:
   void SetUp() override {
@@ -300,9 +300,7 @@ TEST_F(PoolUpdate, FinishedPackagesAreSeenInTheTickThatReapsThem) {
   auto size = resources::Versions::GetDownloadSizeAsync(update);
   ASSERT_TRUE(RunUntil([&] { return size->isDone(); }));
   ASSERT_EQ(size->result.size(), static_cast<std::size_t>(kPackages));
-  auto download = resources::Versions::DownloadAsync(size);
-  RunFrames(1);  // queues every package
-  EXPECT_EQ(download->updateState, resources::DownloadVersions::UpdateState::Down);
+  auto download = resources::Versions::DownloadAsync(size);  // queues every package
   WaitForWorkers();
   for (const auto& entry : size->result)
     EXPECT_EQ(Requests(entry.name), 1) << entry.name << ": fetched without a frame";
