@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/EngineLog.h"
@@ -26,6 +27,7 @@ struct Download::Job {
   // Written by the worker before `finished`, read by the main thread after it.
   bool ok = false;
   bool cancelled = false;
+  std::int64_t bytes = 0;  // of the file at savePath, once ok
   std::string error;
 };
 
@@ -44,6 +46,8 @@ struct DownloadPool {
 
   // Main thread only.
   std::vector<std::shared_ptr<Download>> active;  // queued, running or waiting to retry
+  // `active` by savePath, for the one-download-per-file rule: an update adds a thousand at once.
+  std::unordered_map<std::string, Download*> byPath;
   std::int64_t windowBytes = 0;
   double windowStart = -1;
 
@@ -104,13 +108,14 @@ struct DownloadPool {
     try {
       std::string md5, error;
       // A whole, verified file left by an earlier run counts as downloaded.
+      std::error_code ec;
       if (!info.hash.empty() && fs::is_regular_file(info.savePath) &&
           packages::Md5OfFile(info.savePath, md5, error) && md5 == info.hash) {
+        job.bytes = static_cast<std::int64_t>(fs::file_size(info.savePath, ec));
         job.ok = true;
         return;
       }
       const std::string part = info.savePath + ".part";
-      std::error_code ec;
       if (!client.Download(info.url, part, {&job.cancel, &job.received})) {
         job.error = client.error();
         job.cancelled = job.cancel.load();
@@ -123,6 +128,7 @@ struct DownloadPool {
       } else {
         fs::rename(part, info.savePath, ec);
         if (ec) job.error = "cannot move " + part + " to " + info.savePath + ": " + ec.message();
+        job.bytes = client.receivedBytes();
       }
       if (!job.error.empty()) fs::remove(part, ec);
     } catch (const std::exception& e) {
@@ -160,16 +166,14 @@ std::int64_t Download::downloadedBytes() const {
 
 std::shared_ptr<Download> Download::DownloadAsync(DownloadInfo info,
                                                   std::function<void(Download*)> completed) {
-  auto& active = DownloadPool::Get().active;
-  auto it = std::find_if(active.begin(), active.end(), [&](const std::shared_ptr<Download>& d) {
-    return d->info.savePath == info.savePath;
-  });
+  auto& pool = DownloadPool::Get();
   std::shared_ptr<Download> download;
-  if (it != active.end()) {
-    download = *it;
+  if (auto it = pool.byPath.find(info.savePath); it != pool.byPath.end()) {
+    download = it->second->shared_from_this();
   } else {
     download = std::make_shared<Download>(std::move(info));
-    active.push_back(download);
+    pool.active.push_back(download);
+    pool.byPath.emplace(download->info.savePath, download.get());
     download->StartTry();
   }
   if (completed) {
@@ -190,6 +194,7 @@ void Download::Cancel() {
   auto& pool = DownloadPool::Get();
   if (!pool.Withdraw(job_)) return;  // on a worker: ends once the worker lets go
   job_.reset();
+  pool.byPath.erase(info.savePath);
   std::erase(pool.active, shared_from_this());
   End(DownloadStatus::Failed, "cancelled: " + info.url);
   if (completed) {
@@ -235,9 +240,7 @@ bool Download::Poll(double now) {
   if (!finished) return false;
   std::shared_ptr<Job> job = std::move(job_);
   if (job->ok) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(info.savePath, ec);
-    finalBytes_ = ec ? counted_ : static_cast<std::int64_t>(size);
+    finalBytes_ = job->bytes;
     End(DownloadStatus::Success, {});
     return true;
   }
@@ -264,6 +267,7 @@ void Download::UpdateAll() {
   std::vector<std::shared_ptr<Download>> ended;
   std::erase_if(pool.active, [&](const std::shared_ptr<Download>& d) {
     if (!d->Poll(now)) return false;
+    pool.byPath.erase(d->info.savePath);
     ended.push_back(d);
     return true;
   });
@@ -297,6 +301,7 @@ void Download::ClearAll() {
     if (!d->isDone()) d->End(DownloadStatus::Failed, "cancelled: " + d->info.url);
   }
   pool.active.clear();
+  pool.byPath.clear();
   pool.windowBytes = 0;
   pool.windowStart = -1;
   TotalBandwidth = 0;

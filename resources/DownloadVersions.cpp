@@ -1,6 +1,8 @@
 #include "resources/DownloadVersions.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "platform/engine/EngineLog.h"
 #include "resources/Download.h"
@@ -9,7 +11,20 @@
 
 namespace resources {
 
+struct DownloadVersions::Mover {
+  std::thread thread;
+  std::atomic<bool> done{false};
+  std::string error;  // written before `done`
+  ~Mover() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+DownloadVersions::DownloadVersions() = default;
+DownloadVersions::~DownloadVersions() = default;
+
 void DownloadVersions::Start() {
+  mover_.reset();
   downloadedBytes = 0;
   finishedBytes_ = 0;
   running_.clear();
@@ -92,25 +107,50 @@ void DownloadVersions::UpdateDelete() {
       engine::EngineLog::Warning(error);
   updated.Invoke(this);
   updateState = UpdateState::Move;
+  StartMoving();  // usually done by the next frame
+}
+
+void DownloadVersions::StartMoving() {
+  std::vector<std::pair<std::string, std::string>> moves;
+  for (const auto& entry : downloaded_) {
+    const std::string stored = packages::StoredName(entry.name, entry.md5);
+    moves.emplace_back(files::Join(folder_, stored), Versions::GetDownloadDataPath(stored));
+  }
+  mover_ = std::make_unique<Mover>();
+  mover_->thread = std::thread([mover = mover_.get(), moves = std::move(moves), folder = folder_] {
+    try {
+      bool moved = true;
+      for (const auto& [from, to] : moves)
+        if (!(moved = files::Move(from, to, &mover->error))) break;
+      // The emptied temporary folder goes too, once everything is in place.
+      std::string error;
+      if (moved && !files::Remove(folder, &error)) engine::EngineLog::Warning(error);
+    } catch (const std::exception& e) {
+      mover->error = e.what();
+    }
+    mover->done.store(true, std::memory_order_release);
+  });
 }
 
 void DownloadVersions::UpdateMove() {
-  std::string error;
-  for (const auto& entry : downloaded_) {
-    const std::string stored = packages::StoredName(entry.name, entry.md5);
-    if (!files::Move(files::Join(folder_, stored), Versions::GetDownloadDataPath(stored), &error)) {
-      Finish(error);
-      updated.Invoke(this);
-      return;
-    }
+  if (!mover_) StartMoving();
+  if (!mover_->done.load(std::memory_order_acquire)) {
+    updated.Invoke(this);
+    return;
+  }
+  const std::string error = std::move(mover_->error);
+  mover_.reset();
+  if (!error.empty()) {
+    Finish(error);
+    updated.Invoke(this);
+    return;
   }
   updated.Invoke(this);
   updateState = UpdateState::Finish;
 }
 
 void DownloadVersions::UpdateFinish() {
-  std::string error;
-  if (!files::Remove(folder_, &error)) engine::EngineLog::Warning(error);
+  // The mover has removed the temporary folder already: even an empty one takes a while to go.
   Finish();
 }
 

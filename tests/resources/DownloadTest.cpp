@@ -290,16 +290,20 @@ class PoolUpdate : public PoolTest {
     Build("2", false);
     resources::Versions::ServerResVersion = "2";
   }
+  std::shared_ptr<resources::GetDownloadSize> Measure() {
+    auto update = resources::Versions::UpdateAsync();
+    EXPECT_TRUE(RunUntil([&] { return update->isDone(); }));
+    auto size = resources::Versions::GetDownloadSizeAsync(update);
+    EXPECT_TRUE(RunUntil([&] { return size->isDone(); }));
+    EXPECT_EQ(size->result.size(), static_cast<std::size_t>(kPackages));
+    return size;
+  }
   static constexpr int kPackages = 12;
 };
 
 TEST_F(PoolUpdate, FinishedPackagesAreSeenInTheTickThatReapsThem) {
   Download::SetWorkerCount(Download::MaxDownloads);
-  auto update = resources::Versions::UpdateAsync();
-  ASSERT_TRUE(RunUntil([&] { return update->isDone(); }));
-  auto size = resources::Versions::GetDownloadSizeAsync(update);
-  ASSERT_TRUE(RunUntil([&] { return size->isDone(); }));
-  ASSERT_EQ(size->result.size(), static_cast<std::size_t>(kPackages));
+  auto size = Measure();
   auto download = resources::Versions::DownloadAsync(size);  // queues every package
   WaitForWorkers();
   for (const auto& entry : size->result)
@@ -310,6 +314,24 @@ TEST_F(PoolUpdate, FinishedPackagesAreSeenInTheTickThatReapsThem) {
   EXPECT_EQ(download->progress, 1.0f);
   ASSERT_TRUE(RunUntil([&] { return download->isDone(); }));
   EXPECT_EQ(download->status, resources::OperationStatus::Success) << download->error;
+  for (const auto& entry : size->result)
+    EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(Stored(entry))), entry.length) << entry.name;
+}
+
+// The files move into the download folder beside the frames; a move that fails still fails the
+// update with its text, and the progress callback sees it.
+TEST_F(PoolUpdate, AMoveThatFailsFailsTheUpdateWithItsText) {
+  auto size = Measure();
+  const fs::path blocked = Stored(size->result.back());
+  fs::create_directories(blocked / "in the way");
+  auto download = resources::Versions::DownloadAsync(size);
+  auto lastSeen = resources::OperationStatus::Idle;
+  download->updated.Add([&](resources::DownloadVersions* d) { lastSeen = d->status; });
+  ASSERT_TRUE(RunUntil([&] { return download->isDone(); }));
+  EXPECT_EQ(download->status, resources::OperationStatus::Failed);
+  EXPECT_NE(download->error.find("cannot move"), std::string::npos) << download->error;
+  EXPECT_NE(download->error.find(blocked.string()), std::string::npos) << download->error;
+  EXPECT_EQ(lastSeen, resources::OperationStatus::Failed) << "the progress panel sees the failure";
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ std::shared_ptr<const Server::Body> MapServedFile(const std::filesystem::path& r
     const auto size = static_cast<std::size_t>(st.st_size);
     if (size == 0) {
       body = std::make_shared<const Server::Body>(std::string());
-    } else if (void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    } else if (void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
                mapping != MAP_FAILED) {
       body = std::make_shared<const Server::Body>(mapping, size);
     }
