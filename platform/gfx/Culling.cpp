@@ -128,6 +128,14 @@ int CullingResults::visibleRendererCount() const {
   return data_ ? static_cast<int>(data_->renderers.size()) : 0;
 }
 
+int CullingResults::visibleRendererCount(int layerMask) const {
+  if (!data_) return 0;
+  int count = 0;
+  for (const auto& r : data_->renderers)
+    if (layerMask & (1 << (r.layer & 31))) ++count;
+  return count;
+}
+
 std::vector<int> CullingResults::GetLightIndexMap() const {
   return data_ ? data_->lightIndexMap : std::vector<int>{};
 }

@@ -51,6 +51,8 @@ class CullingResults {
 
   const std::vector<VisibleLight>& visibleLights() const;
   int visibleRendererCount() const;
+  // Of those, the renderers on a layer of `layerMask`.
+  int visibleRendererCount(int layerMask) const;
   // Visible light index -> per-object light index (-1 leaves the light out of object lists).
   std::vector<int> GetLightIndexMap() const;
   void SetLightIndexMap(std::span<const int> map);

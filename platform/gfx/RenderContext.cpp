@@ -300,9 +300,9 @@ void ContextQueue::DoBlit(const RecordedCommand& c) {
   RecordedCommand bind;
   bind.a = c.b;
   bind.flag0 = true;  // colour only: a blit writes no depth
+  // The binding sets the viewport: the whole texture, or the camera's pixel rectangle of its
+  // own target, so that side-by-side cameras each keep their part of the screen.
   BindTargets(bind);
-  auto& dev = detail::DeviceState::Get();
-  dev.Viewport(0, 0, exec.target.width, exec.target.height);
   if (Trace::enabled())
     Trace::Record(TraceKind::Blit, c.a.DebugName(),
                   c.b.DebugName() + (c.flag0 ? " with " + mat->name() : std::string()));
