@@ -195,6 +195,26 @@ TEST_F(Downloads, BandwidthIsTheBytesOfTheLastWindow) {
   EXPECT_EQ(Download::TotalBandwidth, 0) << "nothing arrived in the next window";
 }
 
+// A download cancelled while it waits for its retry ends at the next frame and never asks again.
+TEST_F(Downloads, CancelDuringTheRetryDelayEndsIt) {
+  Serve("flaky", 3000);
+  server->SetFault("/flaky", StatusFault(503));
+  auto d = Download::DownloadAsync(Info("flaky"));
+  for (int frame = 0; d->retries() < 1 && frame < 50; ++frame) {
+    WaitForWorkers();
+    RunFrames(1);
+  }
+  ASSERT_EQ(d->retries(), 1) << d->error();
+  d->Cancel();
+  RunFrames(1);
+  EXPECT_EQ(d->status(), DownloadStatus::Failed);
+  EXPECT_NE(d->error().find("cancelled"), std::string::npos) << d->error();
+  RunFrames(10);
+  WaitForWorkers();
+  EXPECT_EQ(server->CountRequests("/flaky"), 1);
+  EXPECT_EQ(Download::QueuedCount(), 0u);
+}
+
 // A restart in the middle of transfers: every worker stops at once, nothing reaches a final
 // name, and the pool serves the next download again.
 TEST_F(Downloads, ClearAllStopsEveryWorkerMidTransfer) {
