@@ -16,6 +16,7 @@
 #include "platform/modules/ModuleLoader.h"
 #include "widgets/kit/UISlider.h"
 #include "resources/Bundle.h"
+#include "resources/ColorTypeTableManager.h"
 #include "resources/ToolkitAssets.h"
 #include "resources/Versions.h"
 
@@ -86,6 +87,8 @@ engine::Routine BootPanel::BootChain() {
   if (packTable->status != OperationStatus::Success)
     co_return Stop("package table: " + packTable->error);
   SetProgress(kProgressAfterTables);
+  // The start module's tips colour their texts from it.
+  resources::ColorTypeTableManager::Instance().LoadAsync();
   if (CSGameManager* manager = CSGameManager::Instance())
     manager->StartRoutine(manager->LoadStaticAsync(std::string(CSGameManager::kTipsTemplate),
                                                    StaticResKey::UI_TIPS,

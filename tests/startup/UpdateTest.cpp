@@ -2,6 +2,7 @@
 
 #include "StartupTestSupport.h"
 #include "core/UtilityFrame.h"
+#include "platform/engine/Application.h"
 #include "platform/packages/Formats.h"
 #include "resources/Download.h"
 #include "resources/Versions.h"
@@ -188,6 +189,8 @@ TEST_P(FailedDownload, ShowsTheFailureBoxAndItsButtonEndsTheGame) {
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_TRUE(commands[0].args.empty());
   EXPECT_TRUE(commands[0].onUiThread) << "posted, not called";
+  EXPECT_TRUE(engine::Application::quitRequested()) << "the player ends after this frame";
+  EXPECT_FALSE(engine::Application::restartRequested());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedDownload,
