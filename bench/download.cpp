@@ -1,61 +1,76 @@
-// Download client and MD5 against the command-line tools on the same bytes:
-//   Download200x256KiB: 200 files of 256 KiB from the loopback server on two worker threads,
-//     each MD5-checked, against `curl` fetching the same files one after another;
-//     counter "ours_per_curl" is our time / curl's (target: at most 1.0).
-//   Md5_50MiB: MD5 of 50 MiB in memory against `md5sum` on the same file; "ours_per_md5sum".
+// The downloader and the content server against plain references on the same files:
+//   ServeAgainstSendfile: `curl --config` fetching 200 files of 256 KiB from wrenhold-serve and
+//     from a minimal keep-alive sendfile server; "serve/sendfile" near 1 means the server is
+//     not what the other figures measure.
+//   PoolAgainstCurl/workers:N: the resource downloader's pool of N workers (length and MD5
+//     checked, renamed into place) on the same files, its ticker polled every millisecond,
+//     against sequential `curl --config` and `xargs -P8 curl`; "ours/curl" and "ours/xargs".
+//   Md5_50MiB: MD5 of 50 MiB in memory against `md5sum` on the same file; "ours/md5sum".
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/http/DownloadClient.h"
+#include "CurlReference.h"
+#include "SendfileServer.h"
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/packages/Crypto.h"
+#include "resources/Download.h"
 #include "tools/serve/Server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using benchsupport::Fetch;
+using benchsupport::SecondsSince;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFiles = 200;
 constexpr std::size_t kFileSize = 256 * 1024;
 
-std::string RandomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string s(size, '\0');
-  for (auto& c : s) c = static_cast<char>(rng());
-  return s;
-}
-
-double Seconds(Clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-// The served folder, made once for the whole run.
+// The served folder and both servers, made once for the whole run.
 struct Content {
-  fs::path root;
+  fs::path root = fs::temp_directory_path() / ("wrenhold-bench-dl-" + std::to_string(::getpid()));
   std::vector<std::string> md5;
+  serve::Server serve{[this] {
+    serve::ServerOptions options{root / "www"};
+    options.keepAlive = true;
+    return options;
+  }()};
+  benchsupport::SendfileServer sendfile{root / "www"};
+  std::string error;
+  bool ok = false;
+
   Content() {
-    root = fs::temp_directory_path() / ("wrenhold-bench-" + std::to_string(::getpid()));
     fs::create_directories(root / "www");
     for (int i = 0; i < kFiles; ++i) {
-      std::string bytes = RandomBytes(kFileSize, static_cast<unsigned>(i));
-      std::ofstream(root / "www" / ("p" + std::to_string(i) + ".zip"), std::ios::binary) << bytes;
+      std::string bytes = benchsupport::Noise(kFileSize, static_cast<std::uint32_t>(i));
+      std::ofstream(root / "www" / Name(i), std::ios::binary) << bytes;
       md5.push_back(packages::Md5Hex(bytes));
     }
+    ok = serve.Start(error) && (sendfile.Start() || (error = "sendfile server", false));
   }
   ~Content() {
+    resources::Download::ClearAll();
+    serve.Stop();
+    sendfile.Stop();
     std::error_code ec;
     fs::remove_all(root, ec);
+  }
+  static std::string Name(int i) { return "p" + std::to_string(i) + ".zip"; }
+
+  template <class Server>
+  std::vector<Fetch> Files(const Server& server, const fs::path& out) const {
+    std::vector<Fetch> files;
+    for (int i = 0; i < kFiles; ++i) files.push_back({server.Url("/" + Name(i)), out / Name(i)});
+    return files;
   }
 };
 
@@ -64,94 +79,108 @@ Content& content() {
   return c;
 }
 
-// Two workers take the next file until none is left, as the resource system's downloader does.
-bool DownloadAll(const serve::Server& server, const fs::path& out) {
-  std::atomic<int> next{0};
-  std::atomic<bool> failed{false};
-  auto work = [&] {
-    http::DownloadClient client;
-    for (int i = next++; i < kFiles; i = next++) {
-      std::string name = "p" + std::to_string(i) + ".zip";
-      if (!client.Download(server.Url(name), (out / name).string()) ||
-          client.md5() != content().md5[i])
-        failed = true;
-    }
-  };
-  std::thread a(work), b(work);
-  a.join();
-  b.join();
-  return !failed;
-}
-
-double CurlSeconds(const serve::Server& server, const fs::path& out) {
-  std::string command = "curl -sf";
-  for (int i = 0; i < kFiles; ++i) {
-    std::string name = "p" + std::to_string(i) + ".zip";
-    command += " -o " + (out / name).string() + " " + server.Url(name);
-  }
-  auto start = Clock::now();
-  int rc = std::system(command.c_str());
-  double s = Seconds(Clock::now() - start);
-  return rc == 0 ? s : -1;
-}
-
-void Download200x256KiB(benchmark::State& state) {
-  serve::ServerOptions options;
-  options.root = content().root / "www";
-  options.keepAlive = true;
-  serve::Server server(options);
-  std::string error;
-  if (!server.Start(error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  double ours = 0, curl = 0;
+void ServeAgainstSendfile(benchmark::State& state) {
+  Content& c = content();
+  if (!c.ok) return state.SkipWithError(c.error.c_str());
+  const fs::path out = c.root / "out";
+  double served = 0, reference = 0;
   for (auto _ : state) {
-    fs::path out = content().root / "ours";
-    fs::remove_all(out);
-    auto start = Clock::now();
-    bool ok = DownloadAll(server, out);
-    double s = Seconds(Clock::now() - start);
+    benchsupport::FreshFolder(out);
+    const double s = benchsupport::CurlSequential(c.Files(c.serve, out), c.root);
+    benchsupport::FreshFolder(out);
+    const double r = benchsupport::CurlSequential(c.Files(c.sendfile, out), c.root);
+    if (s < 0 || r < 0) return state.SkipWithError("curl failed (is it installed?)");
+    served += s;
+    reference += r;
     state.SetIterationTime(s);
-    ours += s;
-    fs::path curlOut = content().root / "curl";
-    fs::remove_all(curlOut);
-    fs::create_directories(curlOut);
-    double c = CurlSeconds(server, curlOut);
-    if (!ok || c < 0) {
-      state.SkipWithError(ok ? "curl failed" : "a download failed");
-      break;
-    }
-    curl += c;
   }
-  state.SetBytesProcessed(state.iterations() * kFiles * static_cast<std::int64_t>(kFileSize));
-  state.counters["curl_s"] = benchmark::Counter(curl, benchmark::Counter::kAvgIterations);
-  if (curl > 0) state.counters["ours_per_curl"] = ours / curl;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["serve_ms"] = served / n * 1000;
+  state.counters["sendfile_ms"] = reference / n * 1000;
+  state.counters["serve/sendfile"] = served / reference;
 }
-BENCHMARK(Download200x256KiB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ServeAgainstSendfile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// All files through resources::Download; true when each arrived whole and verified.
+bool PoolFetch(Content& c, const fs::path& out) {
+  std::vector<std::shared_ptr<resources::Download>> all;
+  for (int i = 0; i < kFiles; ++i)
+    all.push_back(resources::Download::DownloadAsync(
+        {c.serve.Url("/" + Content::Name(i)), (out / Content::Name(i)).string(), c.md5[i],
+         static_cast<std::int64_t>(kFileSize)}));
+  for (;;) {
+    resources::Download::UpdateAll();
+    bool done = true;
+    for (auto& d : all) done = done && d->isDone();
+    if (done) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (auto& d : all)
+    if (d->status() != resources::DownloadStatus::Success) return false;
+  return true;
+}
+
+void PoolAgainstCurl(benchmark::State& state) {
+  Content& c = content();
+  if (!c.ok) return state.SkipWithError(c.error.c_str());
+  engine::EngineLog::SetConsole(false);
+  engine::FrameLoop::UseRealClock();
+  resources::Download::ClearAll();  // the pool starts again with this many workers
+  resources::Download::SetWorkerCount(static_cast<int>(state.range(0)));
+  const fs::path out = c.root / "out";
+  double ours = 0, curl = 0, xargs = 0;
+  for (auto _ : state) {
+    benchsupport::FreshFolder(out);
+    const auto start = Clock::now();
+    const bool ok = PoolFetch(c, out);
+    const double o = SecondsSince(start);
+    benchsupport::FreshFolder(out);
+    const double k = benchsupport::CurlSequential(c.Files(c.serve, out), c.root);
+    benchsupport::FreshFolder(out);
+    const double x = benchsupport::CurlParallel(c.Files(c.serve, out), c.root);
+    if (!ok) return state.SkipWithError("a download failed");
+    if (k < 0 || x < 0) return state.SkipWithError("curl failed (is it installed?)");
+    ours += o;
+    curl += k;
+    xargs += x;
+    state.SetIterationTime(o);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = ours / n * 1000;
+  state.counters["curl_ms"] = curl / n * 1000;
+  state.counters["xargs_ms"] = xargs / n * 1000;
+  state.counters["ours/curl"] = ours / curl;
+  state.counters["ours/xargs"] = ours / xargs;
+  state.SetBytesProcessed(state.iterations() * kFiles * static_cast<std::int64_t>(kFileSize));
+}
+BENCHMARK(PoolAgainstCurl)
+    ->ArgName("workers")
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(resources::Download::kDefaultWorkers)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void Md5_50MiB(benchmark::State& state) {
   const std::size_t size = 50u << 20;
-  std::string bytes = RandomBytes(size, 7);
-  fs::path file = content().root / "md5.bin";
+  const std::string bytes = benchsupport::Noise(size, 7);
+  const fs::path file = content().root / "md5.bin";
   std::ofstream(file, std::ios::binary) << bytes;
   double ours = 0, tool = 0;
   for (auto _ : state) {
-    auto start = Clock::now();
+    const auto start = Clock::now();
     benchmark::DoNotOptimize(packages::Md5Hex(bytes));
-    double s = Seconds(Clock::now() - start);
+    const double s = SecondsSince(start);
     state.SetIterationTime(s);
     ours += s;
-    start = Clock::now();
-    int rc = std::system(("md5sum " + file.string() + " >/dev/null").c_str());
-    tool += Seconds(Clock::now() - start);
-    if (rc != 0) {
-      state.SkipWithError("md5sum failed");
-      break;
-    }
+    const double t = benchsupport::TimeCommand("md5sum '" + file.string() + "' > /dev/null");
+    if (t < 0) return state.SkipWithError("md5sum failed");
+    tool += t;
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
-  if (tool > 0) state.counters["ours_per_md5sum"] = ours / tool;
+  state.counters["ours/md5sum"] = ours / tool;
 }
 BENCHMARK(Md5_50MiB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,30 +1,39 @@
-// An update of 200 packages of 256 KiB from the loopback server, against curl fetching the
-// same files one after another in the same run (ours / curl, target at most 1.0); the next
-// launch's size check over those packages against md5sum hashing them; and MD5 throughput
-// against md5sum on the same bytes.
-#include <benchmark/benchmark.h>
+// The player's update road at its own frame pacing, against curl on the same files from the
+// same server in the same run. Installed build "1" holds one package; the server's version
+// "n<N>" adds N packages of 256 KiB. One iteration runs Versions::UpdateAsync, then
+// GetDownloadSizeAsync, then DownloadAsync, each started in the frame after the previous one
+// ended (as the start module's routine does), with the Updater ticking in paced frames that also
+// spend a fixed main-thread cost (the start-up screen's own work). References: one
+// `curl --config` fetching the version file, the catalogue and the N packages one after another,
+// and `xargs -P8 curl`, one file per curl.
+// Arguments: packages, frames per second, main-thread milliseconds per frame. Counters:
+// ours/curl, ours/xargs (goals: at most 0.6 and 1.0 for 200 packages at 45 fps), ms_per_package,
+// and tick_max_ms: the longest the engine's own frame took while the update ran (the ticker's
+// share), beside idle_tick_max_ms of the same frames before it started.
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <string>
-#include <thread>
 
+#include "CurlReference.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/packages/Crypto.h"
+#include "resources/Download.h"
 #include "resources/DownloadVersions.h"
 #include "resources/GetDownloadSize.h"
 #include "resources/UpdateVersions.h"
 #include "resources/Updater.h"
-#include "resources/VerifiedFiles.h"
 #include "resources/Versions.h"
 #include "tools/pack/Packer.h"
 #include "tools/serve/Server.h"
@@ -32,39 +41,36 @@
 namespace {
 
 namespace fs = std::filesystem;
+using benchsupport::Fetch;
+using benchsupport::SecondsSince;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPackages = 200;
+constexpr int kMostPackages = 1000;
 constexpr std::size_t kPackageBytes = 256 * 1024;
+constexpr int kIdleFrames = 10;
 
-std::string Noise(std::size_t size, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& b : bytes) b = static_cast<char>(random());
-  return bytes;
+std::string VersionFor(int packages) {
+  return "n" + std::to_string(packages);
 }
 
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// Installed build "1" with one package; the server's "2" has 200 new ones.
+// Version "1" installed; the packages packed once as the largest version, the smaller versions
+// served by catalogues that list the first N of them.
 struct Content {
-  fs::path root = fs::temp_directory_path() / ("wrenhold-bench-" + std::to_string(::getpid()));
+  fs::path root = fs::temp_directory_path() / ("wrenhold-bench-up-" + std::to_string(::getpid()));
   fs::path www = root / "www", serverDir = www / "Android" / "res";
   fs::path builtin = root / "readonly", persistent = root / "persistent", cache = root / "cache";
-  pack::BuildResult v2;
+  pack::BuildResult all;
   std::unique_ptr<serve::Server> server;
   std::string error;
 
   bool Make() {
-    fs::path src = root / "src";
+    const fs::path src = root / "src";
     for (const fs::path& p : {serverDir, builtin, persistent, cache, src})
       fs::create_directories(p);
     pack::SourceSet sources;
     sources.folder = src;
     auto add = [&](const std::string& path, const std::string& bytes) {
-      std::string file = "files/" + path + ".bin";
+      const std::string file = "files/" + path + ".bin";
       fs::create_directories((src / file).parent_path());
       std::ofstream(src / file, std::ios::binary) << bytes;
       sources.packages.push_back({path + ".zip",
@@ -79,17 +85,54 @@ struct Content {
       error = v1.error;
       return false;
     }
-    for (int i = 0; i < kPackages; ++i)
-      add("Bench/p" + std::to_string(i), Noise(kPackageBytes, static_cast<std::uint32_t>(i)));
-    v2 = pack::Build(sources, {"2", serverDir, {}, {}});
-    if (!v2.ok()) {
-      error = v2.error;
+    for (int i = 0; i < kMostPackages; ++i)
+      add("Bench/p" + std::to_string(i),
+          benchsupport::Noise(kPackageBytes, static_cast<std::uint32_t>(i)));
+    all = pack::Build(sources, {VersionFor(kMostPackages), serverDir, {}, {}});
+    if (!all.ok()) {
+      error = all.error;
       return false;
     }
-    server = std::make_unique<serve::Server>(serve::ServerOptions{www, false, {}, {}, 0});
+    catalogues[kMostPackages] = {all.catalogueFile, all.catalogue};
+    for (int n : {10, 100, 200})
+      if (!AddSubset(n)) return false;
+    serve::ServerOptions options{www};
+    options.keepAlive = true;
+    server = std::make_unique<serve::Server>(options);
     return server->Start(error);
   }
+
+  // The catalogue of the base package and the first `n` bench packages, as version "n<n>".
+  bool AddSubset(int n) {
+    packages::Catalogue subset = all.catalogue;
+    std::erase_if(subset.assets, [&](const auto& e) {
+      return e.name.rfind("Bench/p", 0) == 0 && std::stoi(e.name.substr(7)) >= n;
+    });
+    const std::string json = packages::ToJson(subset);
+    const std::string file = packages::CatalogueFileName(packages::Md5Hex(json));
+    std::ofstream(serverDir / file, std::ios::binary) << json;
+    std::ifstream in(serverDir / packages::kVersionFileName, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    auto versions = packages::ParseVersionFile(text, "bench");
+    if (!versions.ok()) {
+      error = versions.error;
+      return false;
+    }
+    versions.value.versions.push_back({VersionFor(n), file});
+    std::ofstream(serverDir / packages::kVersionFileName, std::ios::binary)
+        << packages::ToJson(versions.value);
+    catalogues[n] = {file, std::move(subset)};
+    return true;
+  }
+
+  struct Served {
+    std::string file;
+    packages::Catalogue catalogue;
+  };
+  std::map<int, Served> catalogues;
+
   ~Content() {
+    resources::Download::ClearAll();
     if (server) server->Stop();
     std::error_code ec;
     fs::remove_all(root, ec);
@@ -103,203 +146,130 @@ Content& content() {
   return c;
 }
 
-// Runs frames until `op` is done; the ticker is the only component.
-template <class Op>
-bool RunUntilDone(const std::shared_ptr<Op>& op) {
-  while (!op->isDone()) {
-    engine::FrameLoop::RunFrame();
-    std::this_thread::yield();
+// One paced frame of the player: the engine's frame (the ticker in it), the screen's own cost
+// spent on the main thread, then the wait for the next frame. Returns the engine's share.
+double PacedFrame(std::chrono::microseconds cost) {
+  const auto start = Clock::now();
+  engine::FrameLoop::RunFrame();
+  const double tick = SecondsSince(start);
+  while (Clock::now() - start < cost) {
   }
-  return op->status == resources::OperationStatus::Success;
+  engine::FrameLoop::WaitForNextFrame();
+  return tick;
 }
 
-// The resource system's boot as a launch runs it, configured for version 2 of the server.
-void BootResources(Content& c) {
+struct Run {
+  double seconds = 0;
+  double tickMax = 0, idleTickMax = 0;
+  std::string error;
+};
+
+// A fresh install of build "1", booted; then the timed update to version "n<packages>".
+Run OurUpdate(Content& c, int packages, std::chrono::microseconds cost) {
+  Run run;
+  for (const fs::path& p : {c.persistent, c.cache}) benchsupport::FreshFolder(p);
+  resources::Versions::Reset();
+  engine::FrameLoop::ResetWorld();
   engine::StoredSettings::Open((c.persistent / "settings.db").string());
   resources::Updater::Create();
   auto init = resources::Versions::InitializeAsync();
   auto table = resources::Versions::LoadPackTableAsync();
-  RunUntilDone(init);
-  RunUntilDone(table);
+  while (!init->isDone() || !table->isDone()) engine::FrameLoop::RunFrame();
   resources::Versions::ParseParameterList(
       {{"resUrl", c.server->baseUrl()}, {"resourcesUrl", "res"}, {"CDNVersion", "1"}});
-  resources::Versions::ServerResVersion = "2";
+  resources::Versions::ServerResVersion = VersionFor(packages);
+  for (int i = 0; i < kIdleFrames; ++i)
+    run.idleTickMax = std::max(run.idleTickMax, PacedFrame(cost));
+
+  const auto start = Clock::now();
+  auto waitFor = [&](const auto& op) {
+    while (!op->isDone()) run.tickMax = std::max(run.tickMax, PacedFrame(cost));
+    return op->status == resources::OperationStatus::Success;
+  };
+  auto update = resources::Versions::UpdateAsync();
+  bool ok = waitFor(update);
+  auto size = ok ? resources::Versions::GetDownloadSizeAsync(update) : nullptr;
+  ok = ok && waitFor(size);
+  auto download = ok ? resources::Versions::DownloadAsync(size) : nullptr;
+  ok = ok && waitFor(download);
+  run.seconds = SecondsSince(start);
+  if (!ok || size->result.size() != static_cast<std::size_t>(packages))
+    run.error = "update failed: " + (download ? download->error : update->error);
+  engine::StoredSettings::Close();
+  return run;
 }
 
-// The content, with the loopback clock and folders the benchmarks run on; null when missing.
-Content* Prepare(benchmark::State& state) {
+// The same files as the update: version file, catalogue, packages.
+std::vector<Fetch> UpdateFiles(const Content& c, int packages, const fs::path& out) {
+  const std::string base = c.server->Url("/Android/res/");
+  const std::string query = "?v=1";  // the update's CDN version
+  const Content::Served& served = c.catalogues.at(packages);
+  std::vector<Fetch> files{
+      {base + std::string(packages::kVersionFileName) + query, out / "Version.json"},
+      {base + served.file + query, out / "catalogue.json"}};
+  for (std::size_t i = 0; i < served.catalogue.assets.size(); ++i)
+    if (served.catalogue.assets[i].name != "Table/base.zip")
+      files.push_back({base + served.catalogue.assets[i].name + query,
+                       out / (std::to_string(i) + ".zip")});
+  return files;
+}
+
+void UpdateAtPlayerPacing(benchmark::State& state) {
   Content& c = content();
-  if (!c.server) {
-    state.SkipWithError(c.error.c_str());
-    return nullptr;
-  }
+  if (!c.server) return state.SkipWithError(c.error.c_str());
+  const int packages = static_cast<int>(state.range(0));
+  const int fps = static_cast<int>(state.range(1));
+  const std::chrono::microseconds cost(state.range(2) * 1000);
   engine::EngineLog::SetConsole(false);
   engine::FrameLoop::UseRealClock();
   engine::Application::SetFolders(c.persistent.string(), c.cache.string(), c.builtin.string());
-  return &c;
-}
-
-// One update from scratch: version check, size check, download of the 200 packages.
-double OurUpdate(Content& c, benchmark::State& state) {
-  std::error_code ec;
-  fs::remove_all(c.persistent, ec);
-  fs::remove_all(c.cache, ec);
-  fs::create_directories(c.persistent);
-  fs::create_directories(c.cache);
-  resources::Versions::Reset();
-  engine::FrameLoop::ResetWorld();
-  BootResources(c);
-
-  const auto start = Clock::now();
-  auto update = resources::Versions::UpdateAsync();
-  bool ok = RunUntilDone(update);
-  auto size = ok ? resources::Versions::GetDownloadSizeAsync(update) : nullptr;
-  ok = ok && RunUntilDone(size);
-  auto download = ok ? resources::Versions::DownloadAsync(size) : nullptr;
-  ok = ok && RunUntilDone(download);
-  const double seconds = Seconds(start);
-  if (!ok || size->result.size() != kPackages)
-    state.SkipWithError(("update failed: " + (download ? download->error : update->error)).c_str());
-  engine::StoredSettings::Close();
-  return seconds;
-}
-
-// curl fetching the same files one after another (one process, one connection).
-double CurlFetch(Content& c, benchmark::State& state) {
+  const int previousRate = engine::Application::targetFrameRate();
+  engine::Application::SetTargetFrameRate(fps);
   const fs::path out = c.root / "curl";
-  fs::remove_all(out);
-  fs::create_directories(out);
-  const fs::path config = c.root / "curl.config";
-  {
-    std::ofstream list(config);
-    auto line = [&](const std::string& name, const std::string& file) {
-      list << "url = \"" << c.server->Url("/Android/res/" + name) << "?v=1\"\n"
-           << "output = \"" << (out / file).string() << "\"\n";
-    };
-    line("Version.json", "Version.json");
-    line(c.v2.catalogueFile, c.v2.catalogueFile);
-    for (const auto& entry : c.v2.catalogue.assets)
-      line(entry.name, std::to_string(&entry - c.v2.catalogue.assets.data()) + ".zip");
-  }
-  const std::string command = "curl -s -f --config '" + config.string() + "'";
-  const auto start = Clock::now();
-  const int rc = std::system(command.c_str());
-  const double seconds = Seconds(start);
-  if (rc != 0) state.SkipWithError("curl failed (is it installed?)");
-  return seconds;
-}
-
-void BM_UpdateOf200PackagesAgainstCurl(benchmark::State& state) {
-  Content* prepared = Prepare(state);
-  if (!prepared) return;
-  Content& c = *prepared;
-  double ours = 0, curl = 0;
+  double ours = 0, curl = 0, xargs = 0, tickMax = 0, idleTickMax = 0;
   for (auto _ : state) {
-    const double o = OurUpdate(c, state);
-    const double k = CurlFetch(c, state);
-    ours += o;
+    const Run run = OurUpdate(c, packages, cost);
+    if (!run.error.empty()) return state.SkipWithError(run.error.c_str());
+    benchsupport::FreshFolder(out);
+    const double k = benchsupport::CurlSequential(UpdateFiles(c, packages, out), c.root);
+    benchsupport::FreshFolder(out);
+    const double x = benchsupport::CurlParallel(UpdateFiles(c, packages, out), c.root);
+    if (k < 0 || x < 0) return state.SkipWithError("curl failed (is it installed?)");
+    ours += run.seconds;
     curl += k;
-    state.SetIterationTime(o);
+    xargs += x;
+    tickMax = std::max(tickMax, run.tickMax);
+    idleTickMax = std::max(idleTickMax, run.idleTickMax);
+    state.SetIterationTime(run.seconds);
   }
+  engine::Application::SetTargetFrameRate(previousRate);
   const double n = static_cast<double>(state.iterations());
   state.counters["ours_ms"] = ours / n * 1000;
   state.counters["curl_ms"] = curl / n * 1000;
-  state.counters["ours/curl"] = curl > 0 ? ours / curl : 0;
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kPackages *
+  state.counters["xargs_ms"] = xargs / n * 1000;
+  state.counters["ours/curl"] = ours / curl;
+  state.counters["ours/xargs"] = ours / xargs;
+  state.counters["ms_per_package"] = ours / n * 1000 / packages;
+  state.counters["tick_max_ms"] = tickMax * 1000;
+  state.counters["idle_tick_max_ms"] = idleTickMax * 1000;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * packages *
                           static_cast<std::int64_t>(kPackageBytes));
   resources::Versions::Reset();
   engine::FrameLoop::ResetWorld();
 }
-BENCHMARK(BM_UpdateOf200PackagesAgainstCurl)
+// The player's pacing (45 fps, 15 ms of screen work a frame) for each size, then 200 packages at
+// 10 fps with the software renderer's 80 ms start-up frames and at 60 fps with 10 ms ones.
+BENCHMARK(UpdateAtPlayerPacing)
+    ->ArgNames({"packages", "fps", "frame_ms"})
+    ->Args({10, 45, 15})
+    ->Args({100, 45, 15})
+    ->Args({200, 45, 15})
+    ->Args({1000, 45, 15})
+    ->Args({200, 10, 80})
+    ->Args({200, 60, 10})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-// The next launch's size check after that update, nothing to fetch: every stored package is
-// checked, by hash on the first launch that sees it (cold) and by its remembered size and
-// times afterwards (warm), against md5sum hashing the same files (what a check by hash costs).
-double RelaunchSizeCheck(Content& c, bool cold, benchmark::State& state) {
-  if (cold) fs::remove(c.cache / resources::VerifiedFiles::kStoreName);
-  resources::Versions::Reset();
-  BootResources(c);
-  auto update = resources::Versions::UpdateAsync();
-  bool ok = RunUntilDone(update);
-  const auto start = Clock::now();
-  auto size = ok ? resources::Versions::GetDownloadSizeAsync(update) : nullptr;
-  ok = ok && RunUntilDone(size);
-  const double seconds = Seconds(start);
-  if (!ok || !size->result.empty()) state.SkipWithError("the relaunch found something to fetch");
-  update->Dispose();
-  engine::StoredSettings::Close();
-  return seconds;
-}
-
-void BM_RelaunchSizeCheckAgainstMd5sum(benchmark::State& state) {
-  Content* prepared = Prepare(state);
-  if (!prepared) return;
-  Content& c = *prepared;
-  OurUpdate(c, state);
-  {
-    engine::StoredSettings::Open((c.persistent / "settings.db").string());
-    auto update = resources::Versions::UpdateAsync();
-    if (!RunUntilDone(update) || !update->Override()) state.SkipWithError("no version 2");
-    engine::StoredSettings::Close();
-  }
-  std::string files;
-  for (const auto& entry : c.v2.catalogue.assets)
-    if (entry.name.starts_with("Bench/"))  // the downloaded ones; the base is in "cmp.pack"
-      files += " '" + (c.persistent / packages::StoredName(entry.name, entry.md5)).string() + "'";
-  double warm = 0, cold = 0, md5sum = 0;
-  for (auto _ : state) {
-    cold += RelaunchSizeCheck(c, true, state);
-    const double w = RelaunchSizeCheck(c, false, state);
-    warm += w;
-    const auto start = Clock::now();
-    const int rc = std::system(("md5sum" + files + " > /dev/null").c_str());
-    md5sum += Seconds(start);
-    if (rc != 0) state.SkipWithError("md5sum failed");
-    state.SetIterationTime(w);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["warm_ms"] = warm / n * 1000;
-  state.counters["cold_ms"] = cold / n * 1000;
-  state.counters["md5sum_ms"] = md5sum / n * 1000;
-  state.counters["warm/md5sum"] = md5sum > 0 ? warm / md5sum : 0;
-  state.counters["cold/md5sum"] = md5sum > 0 ? cold / md5sum : 0;
-  resources::Versions::Reset();
-  engine::FrameLoop::ResetWorld();
-}
-BENCHMARK(BM_RelaunchSizeCheckAgainstMd5sum)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-void BM_Md5AgainstMd5sum(benchmark::State& state) {
-  const std::string bytes = Noise(64 << 20, 7);
-  const fs::path file = fs::temp_directory_path() / ("wrenhold-md5-" + std::to_string(::getpid()));
-  std::ofstream(file, std::ios::binary) << bytes;
-  double ours = 0, md5sum = 0;
-  std::string digest;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    digest = packages::Md5Hex(bytes);
-    ours += Seconds(start);
-    benchmark::DoNotOptimize(digest);
-    start = Clock::now();
-    const int rc = std::system(("md5sum '" + file.string() + "' > /dev/null").c_str());
-    md5sum += Seconds(start);
-    if (rc != 0) state.SkipWithError("md5sum failed");
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_MBps"] = bytes.size() / (ours / n) / 1e6;
-  state.counters["md5sum_MBps"] = bytes.size() / (md5sum / n) / 1e6;
-  state.counters["ours/md5sum_time"] = md5sum > 0 ? ours / md5sum : 0;
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(bytes.size()));
-  std::error_code ec;
-  fs::remove(file, ec);
-}
-BENCHMARK(BM_Md5AgainstMd5sum)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

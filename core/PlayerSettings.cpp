@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <type_traits>
 
 #include "platform/device/QualitySettings.h"
 
@@ -48,8 +49,14 @@ bool PlayerSettings::LoadFile(const std::string& path, std::string& error) {
   };
   flag("autoClick", s.autoClick);
   flag("debugLog", s.debugLog);
-  if (auto it = j.find("channelId"); it != j.end() && it->is_number_integer())
-    s.channelId = it->get<int>();
+  auto number = [&](const char* key, auto& out) {
+    if (auto it = j.find(key); it != j.end() && it->is_number_integer())
+      out = it->get<std::remove_reference_t<decltype(out)>>();
+  };
+  number("channelId", s.channelId);
+  number("downloadWorkers", s.downloadWorkers);
+  number("lowSpeedBytesPerSecond", s.lowSpeedBytesPerSecond);
+  number("lowSpeedSeconds", s.lowSpeedSeconds);
   if (auto it = j.find("quality"); it != j.end()) {
     // The last step that can fail: a bad file changes nothing.
     std::string why;

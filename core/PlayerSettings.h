@@ -16,6 +16,11 @@ struct PlayerSettings {
   std::string logHost;           // base of the error-log and update-report uploads
   bool debugLog = true;          // the first scene's debug switch: log gate and engine log
   int channelId = 0;             // channel SDK simulator, unless stored settings have one
+  int downloadWorkers = 0;       // persistent download workers (at least 2); 0: the default
+  // A download slower than this many bytes a second on average over this many seconds fails
+  // and is retried; 0: the HTTP layer's defaults.
+  long lowSpeedBytesPerSecond = 0;
+  long lowSpeedSeconds = 0;
   std::string appData;           // channel SDK simulator, unless stored settings have one
   bool autoClick = false;        // demo: press the chooser's first entry and the dialog's OK
   std::string screenshotDir;     // demo: where each start-up screen is saved as PNG

@@ -12,6 +12,7 @@
 #include "platform/http/Settings.h"
 #include "platform/http/WebRequest.h"
 #include "platform/modules/ModuleLoader.h"
+#include "resources/Download.h"
 
 namespace host {
 namespace {
@@ -82,6 +83,14 @@ bool StartPlayer(std::string* error) {
     if (std::string caError = http::Settings::SetExtraCaFile(settings.extraCaFile);
         !caError.empty())
       fail(caError);
+
+  if (settings.downloadWorkers > 0) resources::Download::SetWorkerCount(settings.downloadWorkers);
+  if (settings.lowSpeedBytesPerSecond > 0 || settings.lowSpeedSeconds > 0)
+    http::Settings::SetLowSpeedLimit(
+        settings.lowSpeedBytesPerSecond > 0 ? settings.lowSpeedBytesPerSecond
+                                            : http::Settings::kDefaultLowSpeedBytesPerSecond,
+        settings.lowSpeedSeconds > 0 ? settings.lowSpeedSeconds
+                                     : http::Settings::kDefaultLowSpeedSeconds);
 
   RegisterFirstScene();
   if (error) *error = errors;

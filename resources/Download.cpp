@@ -1,67 +1,180 @@
 #include "resources/Download.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/engine/EngineLog.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/http/DownloadClient.h"
 #include "platform/packages/Crypto.h"
 
 namespace resources {
 
-struct Download::Shared {
-  std::unique_ptr<http::DownloadClient> client;
+struct Download::Job {
+  explicit Job(DownloadInfo information) : info(std::move(information)) {}
+  const DownloadInfo info;
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> started{false};
   std::atomic<bool> finished{false};
+  std::atomic<std::int64_t> received{0};
   // Written by the worker before `finished`, read by the main thread after it.
   bool ok = false;
+  bool cancelled = false;
+  std::int64_t bytes = 0;  // of the file at savePath, once ok
   std::string error;
 };
 
-namespace {
+// The workers and their queue (guarded by `mutex`), and the downloads the main thread follows.
+struct DownloadPool {
+  using Job = Download::Job;
 
-struct Queue {
-  std::deque<std::shared_ptr<Download>> waiting;
-  std::vector<std::shared_ptr<Download>> running;
-  std::atomic<std::int64_t> windowBytes{0};
+  std::mutex mutex;
+  std::condition_variable wake;  // a job was queued, or the workers must stop
+  std::condition_variable idle;  // nothing queued and no worker busy
+  std::deque<std::shared_ptr<Job>> queue;
+  std::vector<std::thread> workers;
+  int busy = 0;
+  bool stopping = false;
+  int workerCount = Download::kDefaultWorkers;
+
+  // Main thread only.
+  std::vector<std::shared_ptr<Download>> active;  // queued, running or waiting to retry
+  // `active` by savePath, for the one-download-per-file rule: an update adds a thousand at once.
+  std::unordered_map<std::string, Download*> byPath;
+  std::int64_t windowBytes = 0;
   double windowStart = -1;
+
+  static DownloadPool& Get() {
+    static auto* pool = new DownloadPool();  // never destroyed: workers may still run at exit
+    return *pool;
+  }
+
+  void Submit(std::shared_ptr<Job> job, bool first) {
+    {
+      std::lock_guard lock(mutex);
+      if (workers.empty()) {
+        stopping = false;
+        for (int i = 0; i < workerCount; ++i) workers.emplace_back([this] { Work(); });
+      }
+      if (first)
+        queue.push_front(std::move(job));
+      else
+        queue.push_back(std::move(job));
+    }
+    wake.notify_one();
+  }
+
+  // Takes a try off the queue before a worker has it; false once a worker has taken it.
+  bool Withdraw(const std::shared_ptr<Job>& job) {
+    std::lock_guard lock(mutex);
+    auto it = std::find(queue.begin(), queue.end(), job);
+    if (it == queue.end()) return false;
+    queue.erase(it);
+    if (busy == 0 && queue.empty()) idle.notify_all();
+    return true;
+  }
+
+  void Work() {
+    // One client per worker: its connections stay open from one file to the next.
+    http::DownloadClient client;
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake.wait(lock, [&] { return stopping || !queue.empty(); });
+      if (stopping) return;
+      std::shared_ptr<Job> job = std::move(queue.front());
+      queue.pop_front();
+      ++busy;
+      job->started.store(true, std::memory_order_release);
+      lock.unlock();
+      Run(*job, client);
+      job->finished.store(true, std::memory_order_release);
+      lock.lock();
+      if (--busy == 0 && queue.empty()) idle.notify_all();
+    }
+  }
+
+  // Fetches into the part file, checks it and renames it; everything but the main thread's
+  // bookkeeping happens here, hashing included.
+  static void Run(Job& job, http::DownloadClient& client) {
+    namespace fs = std::filesystem;
+    const DownloadInfo& info = job.info;
+    try {
+      std::string md5, error;
+      // A whole, verified file left by an earlier run counts as downloaded.
+      std::error_code ec;
+      if (!info.hash.empty() && fs::is_regular_file(info.savePath) &&
+          packages::Md5OfFile(info.savePath, md5, error) && md5 == info.hash) {
+        job.bytes = static_cast<std::int64_t>(fs::file_size(info.savePath, ec));
+        job.ok = true;
+        return;
+      }
+      const std::string part = info.savePath + ".part";
+      if (!client.Download(info.url, part, {&job.cancel, &job.received})) {
+        job.error = client.error();
+        job.cancelled = job.cancel.load();
+      } else if (info.size > 0 &&
+                 static_cast<std::int64_t>(fs::file_size(part, ec)) != info.size) {
+        job.error = info.url + ": received " + std::to_string(client.receivedBytes()) +
+                    " bytes, expected " + std::to_string(info.size);
+      } else if (!info.hash.empty() && client.md5() != info.hash) {
+        job.error = info.url + ": MD5 " + client.md5() + " differs from " + info.hash;
+      } else {
+        fs::rename(part, info.savePath, ec);
+        if (ec) job.error = "cannot move " + part + " to " + info.savePath + ": " + ec.message();
+        job.bytes = client.receivedBytes();
+      }
+      if (!job.error.empty()) fs::remove(part, ec);
+    } catch (const std::exception& e) {
+      job.error = info.url + ": " + (e.what()[0] ? e.what() : "download failed");
+    }
+    job.ok = job.error.empty();
+  }
+
+  // Stops every worker once its current try has ended (the caller has cancelled them all).
+  void Stop() {
+    std::vector<std::thread> stopped;
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+      queue.clear();
+      stopped = std::move(workers);
+      workers.clear();
+    }
+    wake.notify_all();
+    for (auto& worker : stopped) worker.join();
+    idle.notify_all();
+  }
 };
-
-Queue& queue() {
-  static auto* q = new Queue();  // never destroyed: workers may still end during exit
-  return *q;
-}
-
-}  // namespace
 
 Download::Download(DownloadInfo information) : info(std::move(information)) {}
 
 Download::~Download() {
-  if (shared_ && shared_->client) shared_->client->Cancel();
-  if (thread_.joinable()) thread_.join();
+  if (job_) job_->cancel = true;
 }
 
 std::int64_t Download::downloadedBytes() const {
   if (status_ == DownloadStatus::Success) return finalBytes_;
-  return shared_ && shared_->client ? shared_->client->receivedBytes() : 0;
+  return job_ ? job_->received.load(std::memory_order_relaxed) : 0;
 }
 
 std::shared_ptr<Download> Download::DownloadAsync(DownloadInfo info,
                                                   std::function<void(Download*)> completed) {
-  auto& q = queue();
-  auto same = [&](const std::shared_ptr<Download>& d) { return d->info.savePath == info.savePath; };
-  auto it = std::find_if(q.running.begin(), q.running.end(), same);
+  auto& pool = DownloadPool::Get();
   std::shared_ptr<Download> download;
-  if (it != q.running.end()) {
-    download = *it;
-  } else if (auto w = std::find_if(q.waiting.begin(), q.waiting.end(), same);
-             w != q.waiting.end()) {
-    download = *w;
+  if (auto it = pool.byPath.find(info.savePath); it != pool.byPath.end()) {
+    download = it->second->shared_from_this();
   } else {
     download = std::make_shared<Download>(std::move(info));
-    q.waiting.push_back(download);
+    pool.active.push_back(download);
+    pool.byPath.emplace(download->info.savePath, download.get());
+    download->StartTry();
   }
   if (completed) {
     auto previous = std::move(download->completed);
@@ -75,57 +188,28 @@ std::shared_ptr<Download> Download::DownloadAsync(DownloadInfo info,
 
 void Download::Cancel() {
   if (isDone()) return;
-  auto& q = queue();
-  auto self = shared_from_this();
-  if (auto w = std::find(q.waiting.begin(), q.waiting.end(), self); w != q.waiting.end()) {
-    q.waiting.erase(w);
-    End(DownloadStatus::Failed, "cancelled: " + info.url);
-    if (completed) completed(this);
-    return;
-  }
-  waitingRetry_ = false;
-  if (shared_ && shared_->client) shared_->client->Cancel();
   cancelled_ = true;
+  if (!job_) return;  // waiting to retry: ends at the next UpdateAll
+  job_->cancel = true;
+  auto& pool = DownloadPool::Get();
+  if (!pool.Withdraw(job_)) return;  // on a worker: ends once the worker lets go
+  job_.reset();
+  pool.byPath.erase(info.savePath);
+  std::erase(pool.active, shared_from_this());
+  End(DownloadStatus::Failed, "cancelled: " + info.url);
+  if (completed) {
+    auto callback = std::move(completed);
+    completed = nullptr;
+    callback(this);
+  }
 }
 
 void Download::StartTry() {
   waitingRetry_ = false;
   counted_ = 0;
-  status_ = DownloadStatus::Progressing;
-  shared_ = std::make_shared<Shared>();
-  // A new client per try: its byte count starts at zero before the worker runs.
-  shared_->client = std::make_unique<http::DownloadClient>();
-  if (thread_.joinable()) thread_.join();
-  thread_ = std::thread(&Download::Run, shared_, info);
-}
-
-void Download::Run(std::shared_ptr<Shared> shared, DownloadInfo info) {
-  namespace fs = std::filesystem;
-  std::string md5, error;
-  // A whole, verified file left by an earlier run counts as downloaded.
-  if (!info.hash.empty() && fs::is_regular_file(info.savePath) &&
-      packages::Md5OfFile(info.savePath, md5, error) && md5 == info.hash) {
-    shared->ok = true;
-    shared->finished.store(true, std::memory_order_release);
-    return;
-  }
-  const std::string part = info.savePath + ".part";
-  http::DownloadClient& client = *shared->client;
-  std::error_code ec;
-  if (!client.Download(info.url, part)) {
-    shared->error = client.error();
-  } else if (info.size > 0 && static_cast<std::int64_t>(fs::file_size(part, ec)) != info.size) {
-    shared->error = info.url + ": received " + std::to_string(client.receivedBytes()) +
-                    " bytes, expected " + std::to_string(info.size);
-  } else if (!info.hash.empty() && client.md5() != info.hash) {
-    shared->error = info.url + ": MD5 " + client.md5() + " differs from " + info.hash;
-  } else {
-    fs::rename(part, info.savePath, ec);
-    if (ec) shared->error = "cannot move " + part + " to " + info.savePath + ": " + ec.message();
-  }
-  if (!shared->error.empty()) fs::remove(part, ec);
-  shared->ok = shared->error.empty();
-  shared->finished.store(true, std::memory_order_release);
+  job_ = std::make_shared<Job>(info);
+  // A retry goes first: the files queued behind it should not delay it further.
+  DownloadPool::Get().Submit(job_, retries_ > 0);
 }
 
 void Download::End(DownloadStatus status, std::string error) {
@@ -133,8 +217,13 @@ void Download::End(DownloadStatus status, std::string error) {
   error_ = std::move(error);
 }
 
-bool Download::Poll(std::chrono::steady_clock::time_point now) {
-  auto& q = queue();
+void Download::CountBytes() {
+  const std::int64_t received = job_->received.load(std::memory_order_relaxed);
+  if (received > counted_) DownloadPool::Get().windowBytes += received - counted_;
+  counted_ = received;
+}
+
+bool Download::Poll(double now) {
   if (waitingRetry_) {
     if (cancelled_) {
       End(DownloadStatus::Failed, "cancelled: " + info.url);
@@ -143,56 +232,50 @@ bool Download::Poll(std::chrono::steady_clock::time_point now) {
     if (now >= retryAt_) StartTry();
     return false;
   }
-  if (!shared_) return false;
-  std::int64_t received = shared_->client->receivedBytes();
-  if (received > counted_) q.windowBytes += received - counted_;
-  counted_ = received;
-  if (!shared_->finished.load(std::memory_order_acquire)) return false;
-  thread_.join();
-  auto shared = std::move(shared_);
-  if (shared->ok) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(info.savePath, ec);
-    finalBytes_ = ec ? received : static_cast<std::int64_t>(size);
+  if (!job_) return false;
+  if (status_ == DownloadStatus::Wait && job_->started.load(std::memory_order_acquire))
+    status_ = DownloadStatus::Progressing;
+  const bool finished = job_->finished.load(std::memory_order_acquire);
+  CountBytes();
+  if (!finished) return false;
+  std::shared_ptr<Job> job = std::move(job_);
+  if (job->ok) {
+    finalBytes_ = job->bytes;
     End(DownloadStatus::Success, {});
     return true;
   }
-  if (cancelled_ || shared->client->cancelled()) {
+  if (cancelled_ || job->cancelled) {
     End(DownloadStatus::Failed, "cancelled: " + info.url);
     return true;
   }
   if (retries_ < MaxRetryTimes) {
     ++retries_;
+    status_ = DownloadStatus::Progressing;
     waitingRetry_ = true;
-    retryAt_ = now + RetryDelay;
-    error_ = shared->error;
+    retryAt_ = now + std::chrono::duration<double>(RetryDelay).count();
+    error_ = job->error;
     engine::EngineLog::Warning("download retry " + std::to_string(retries_) + ": " + error_);
     return false;
   }
-  End(DownloadStatus::Failed, shared->error);
+  End(DownloadStatus::Failed, job->error);
   return true;
 }
 
 void Download::UpdateAll() {
-  auto& q = queue();
-  const auto now = std::chrono::steady_clock::now();
+  auto& pool = DownloadPool::Get();
+  const double now = engine::FrameLoop::ClockNow();
   std::vector<std::shared_ptr<Download>> ended;
-  std::erase_if(q.running, [&](const std::shared_ptr<Download>& d) {
+  std::erase_if(pool.active, [&](const std::shared_ptr<Download>& d) {
     if (!d->Poll(now)) return false;
+    pool.byPath.erase(d->info.savePath);
     ended.push_back(d);
     return true;
   });
-  while (!q.waiting.empty() && q.running.size() < static_cast<std::size_t>(MaxDownloads)) {
-    auto d = std::move(q.waiting.front());
-    q.waiting.pop_front();
-    q.running.push_back(d);
-    d->StartTry();
-  }
-  const double clock = engine::Time::realtimeSinceStartup();
-  if (q.windowStart < 0) q.windowStart = clock;
-  if (clock - q.windowStart > 1.0) {
-    TotalBandwidth = q.windowBytes.exchange(0);
-    q.windowStart = clock;
+  if (pool.windowStart < 0) pool.windowStart = now;
+  if (now - pool.windowStart > 1.0) {
+    TotalBandwidth = pool.windowBytes;
+    pool.windowBytes = 0;
+    pool.windowStart = now;
   }
   for (auto& d : ended) {
     if (!d->completed) continue;
@@ -207,29 +290,53 @@ void Download::UpdateAll() {
 }
 
 void Download::ClearAll() {
-  auto& q = queue();
-  for (auto& d : q.running) {
+  auto& pool = DownloadPool::Get();
+  for (auto& d : pool.active) {
     d->cancelled_ = true;
-    if (d->shared_ && d->shared_->client) d->shared_->client->Cancel();
+    if (d->job_) d->job_->cancel = true;
   }
-  for (auto& d : q.running) {
-    if (d->thread_.joinable()) d->thread_.join();
-    d->shared_.reset();
+  pool.Stop();
+  for (auto& d : pool.active) {
+    d->job_.reset();
     if (!d->isDone()) d->End(DownloadStatus::Failed, "cancelled: " + d->info.url);
   }
-  for (auto& d : q.waiting) d->End(DownloadStatus::Failed, "cancelled: " + d->info.url);
-  q.running.clear();
-  q.waiting.clear();
-  q.windowBytes = 0;
-  q.windowStart = -1;
+  pool.active.clear();
+  pool.byPath.clear();
+  pool.windowBytes = 0;
+  pool.windowStart = -1;
   TotalBandwidth = 0;
 }
 
 std::size_t Download::RunningCount() {
-  return queue().running.size();
+  auto& pool = DownloadPool::Get();
+  std::lock_guard lock(pool.mutex);
+  return static_cast<std::size_t>(pool.busy);
 }
+
 std::size_t Download::QueuedCount() {
-  return queue().waiting.size();
+  auto& pool = DownloadPool::Get();
+  std::size_t retrying = static_cast<std::size_t>(std::count_if(
+      pool.active.begin(), pool.active.end(), [](const auto& d) { return d->waitingRetry_; }));
+  std::lock_guard lock(pool.mutex);
+  return pool.queue.size() + retrying;
+}
+
+void Download::SetWorkerCount(int count) {
+  auto& pool = DownloadPool::Get();
+  std::lock_guard lock(pool.mutex);
+  pool.workerCount = std::max(count, MaxDownloads);
+}
+
+int Download::workerCount() {
+  auto& pool = DownloadPool::Get();
+  std::lock_guard lock(pool.mutex);
+  return pool.workerCount;
+}
+
+bool Download::WaitForWorkers(std::chrono::milliseconds timeout) {
+  auto& pool = DownloadPool::Get();
+  std::unique_lock lock(pool.mutex);
+  return pool.idle.wait_for(lock, timeout, [&] { return pool.busy == 0 && pool.queue.empty(); });
 }
 
 }  // namespace resources

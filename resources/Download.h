@@ -5,8 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace resources {
 
@@ -19,13 +17,18 @@ struct DownloadInfo {
 
 enum class DownloadStatus { Wait = 0, Progressing = 1, Success = 2, Failed = 3 };
 
-// One file fetched on a worker thread: at most MaxDownloads run at once, a failure is retried
-// MaxRetryTimes times, each on a new thread after RetryDelay. The bytes go to a part file beside
-// `savePath`; only a body of the right length and MD5 is renamed to `savePath`, so a file at
-// `savePath` is always whole. Status and callbacks change on the main thread, in UpdateAll.
+// One file fetched by the download pool: persistent worker threads take the queued downloads in
+// order, each keeping its connections open for the next file, so files follow each other at
+// network speed whatever the frame rate. A worker fetches into a part file beside `savePath`,
+// checks length and MD5 and renames only a whole, verified body to `savePath`, so a file at
+// `savePath` is always whole. Status and callbacks change on the main thread, in UpdateAll,
+// which reads what the workers finished; a failed try is retried MaxRetryTimes times, each
+// RetryDelay later on the frame clock.
 class Download : public std::enable_shared_from_this<Download> {
  public:
+  // The fewest workers the pool runs, and how many it runs unless set otherwise.
   static constexpr int MaxDownloads = 2;
+  static constexpr int kDefaultWorkers = 6;
   static constexpr int MaxRetryTimes = 3;
   static constexpr std::chrono::milliseconds RetryDelay{100};
 
@@ -53,34 +56,44 @@ class Download : public std::enable_shared_from_this<Download> {
   // Queues a download; one already queued or running for the same savePath is returned instead.
   static std::shared_ptr<Download> DownloadAsync(DownloadInfo info,
                                                  std::function<void(Download*)> completed = {});
-  // Stops the download; it ends Failed with "cancelled".
+  // Stops the download; it ends Failed with "cancelled" once its worker has let go of it.
   void Cancel();
 
-  // The ticker's step: finishes tries, schedules retries, starts queued downloads and closes the
+  // The ticker's step: takes the workers' finished tries, schedules retries and closes the
   // bandwidth window.
   static void UpdateAll();
-  // Cancels everything and waits for the workers (restart, tests).
+  // Cancels everything and stops the workers, which close their connections (restart, tests).
+  // The pool starts again with the next download.
   static void ClearAll();
+  // Downloads on a worker now, and downloads waiting for one (retries waiting for their delay
+  // included).
   static std::size_t RunningCount();
   static std::size_t QueuedCount();
 
+  // Workers of the pool, at least MaxDownloads; a change applies when the pool next starts.
+  static void SetWorkerCount(int count);
+  static int workerCount();
+  // Blocks until no try is queued or running on a worker, at most `timeout`; true when idle.
+  // For tests and tools that step frames by hand.
+  static bool WaitForWorkers(std::chrono::milliseconds timeout);
+
  private:
-  struct Shared;  // what the worker thread and the main thread both touch
+  struct Job;  // one try, shared by the main thread and the worker that runs it
+  friend struct DownloadPool;
   void StartTry();
-  bool Poll(std::chrono::steady_clock::time_point now);  // true once the download has ended
+  bool Poll(double now);  // true once the download has ended
   void End(DownloadStatus status, std::string error);
-  static void Run(std::shared_ptr<Shared> shared, DownloadInfo info);
+  void CountBytes();
 
   DownloadStatus status_ = DownloadStatus::Wait;
   std::string error_;
   int retries_ = 0;
-  std::chrono::steady_clock::time_point retryAt_{};
+  double retryAt_ = 0;  // frame clock
   bool waitingRetry_ = false;
   bool cancelled_ = false;
   std::int64_t counted_ = 0;  // bytes of this try already added to the bandwidth window
   std::int64_t finalBytes_ = 0;
-  std::shared_ptr<Shared> shared_;
-  std::thread thread_;
+  std::shared_ptr<Job> job_;
 };
 
 }  // namespace resources

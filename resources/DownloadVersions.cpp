@@ -1,6 +1,8 @@
 #include "resources/DownloadVersions.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "platform/engine/EngineLog.h"
 #include "resources/Download.h"
@@ -9,10 +11,22 @@
 
 namespace resources {
 
+struct DownloadVersions::Mover {
+  std::thread thread;
+  std::atomic<bool> done{false};
+  std::string error;  // written before `done`
+  ~Mover() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+DownloadVersions::DownloadVersions() = default;
+DownloadVersions::~DownloadVersions() = default;
+
 void DownloadVersions::Start() {
+  mover_.reset();
   downloadedBytes = 0;
   finishedBytes_ = 0;
-  next_ = 0;
   running_.clear();
   downloaded_.clear();
   updateState = UpdateState::Down;
@@ -24,6 +38,14 @@ void DownloadVersions::Start() {
   }
   if (totalSize == 0)
     for (const auto& entry : bundles) totalSize += entry.length;
+  // Everything is queued at once: the pool's workers take the packages in list order without
+  // waiting for a frame, and what they finished is taken in the tick that reaps it.
+  for (const auto& entry : bundles) {
+    const std::string stored = packages::StoredName(entry.name, entry.md5);
+    running_.push_back(
+        {entry, Download::DownloadAsync({Versions::GetDownloadURL(entry.name),
+                                         files::Join(folder_, stored), entry.md5, entry.length})});
+  }
 }
 
 void DownloadVersions::Update() {
@@ -51,30 +73,22 @@ void DownloadVersions::Fail(const std::string& error) {
 }
 
 void DownloadVersions::UpdateDown() {
-  // Keep the downloader busy: it runs at most MaxDownloads at once, in list order.
-  while (next_ < bundles.size() &&
-         running_.size() < static_cast<std::size_t>(Download::MaxDownloads)) {
-    const packages::CatalogueEntry& entry = bundles[next_++];
-    const std::string stored = packages::StoredName(entry.name, entry.md5);
-    running_.push_back(
-        {entry, Download::DownloadAsync({Versions::GetDownloadURL(entry.name),
-                                         files::Join(folder_, stored), entry.md5, entry.length})});
-  }
   std::int64_t runningBytes = 0;
-  for (auto it = running_.begin(); it != running_.end();) {
-    const Download& d = *it->download;
-    if (d.status() == DownloadStatus::Failed) {
-      Fail("down error:::" + d.error());
-      return;
+  const Download* failed = nullptr;
+  std::erase_if(running_, [&](const Running& r) {
+    const Download& d = *r.download;
+    if (d.status() == DownloadStatus::Failed && !failed) failed = &d;
+    if (d.status() != DownloadStatus::Success) {
+      runningBytes += std::min<std::int64_t>(d.downloadedBytes(), r.entry.length);
+      return false;
     }
-    if (d.status() == DownloadStatus::Success) {
-      finishedBytes_ += it->entry.length;
-      downloaded_.push_back(it->entry);
-      it = running_.erase(it);
-      continue;
-    }
-    runningBytes += std::min<std::int64_t>(d.downloadedBytes(), it->entry.length);
-    ++it;
+    finishedBytes_ += r.entry.length;
+    downloaded_.push_back(r.entry);
+    return true;
+  });
+  if (failed) {
+    Fail("down error:::" + failed->error());
+    return;
   }
   downloadedBytes = finishedBytes_ + runningBytes;
   progress = totalSize > 0 ? std::clamp(static_cast<float>(static_cast<double>(downloadedBytes) /
@@ -82,7 +96,7 @@ void DownloadVersions::UpdateDown() {
                                         0.0f, 1.0f)
                            : 0.0f;
   updated.Invoke(this);
-  if (next_ >= bundles.size() && running_.empty()) updateState = UpdateState::Delete;
+  if (running_.empty()) updateState = UpdateState::Delete;
 }
 
 void DownloadVersions::UpdateDelete() {
@@ -93,25 +107,50 @@ void DownloadVersions::UpdateDelete() {
       engine::EngineLog::Warning(error);
   updated.Invoke(this);
   updateState = UpdateState::Move;
+  StartMoving();  // usually done by the next frame
+}
+
+void DownloadVersions::StartMoving() {
+  std::vector<std::pair<std::string, std::string>> moves;
+  for (const auto& entry : downloaded_) {
+    const std::string stored = packages::StoredName(entry.name, entry.md5);
+    moves.emplace_back(files::Join(folder_, stored), Versions::GetDownloadDataPath(stored));
+  }
+  mover_ = std::make_unique<Mover>();
+  mover_->thread = std::thread([mover = mover_.get(), moves = std::move(moves), folder = folder_] {
+    try {
+      bool moved = true;
+      for (const auto& [from, to] : moves)
+        if (!(moved = files::Move(from, to, &mover->error))) break;
+      // The emptied temporary folder goes too, once everything is in place.
+      std::string error;
+      if (moved && !files::Remove(folder, &error)) engine::EngineLog::Warning(error);
+    } catch (const std::exception& e) {
+      mover->error = e.what();
+    }
+    mover->done.store(true, std::memory_order_release);
+  });
 }
 
 void DownloadVersions::UpdateMove() {
-  std::string error;
-  for (const auto& entry : downloaded_) {
-    const std::string stored = packages::StoredName(entry.name, entry.md5);
-    if (!files::Move(files::Join(folder_, stored), Versions::GetDownloadDataPath(stored), &error)) {
-      Finish(error);
-      updated.Invoke(this);
-      return;
-    }
+  if (!mover_) StartMoving();
+  if (!mover_->done.load(std::memory_order_acquire)) {
+    updated.Invoke(this);
+    return;
+  }
+  const std::string error = std::move(mover_->error);
+  mover_.reset();
+  if (!error.empty()) {
+    Finish(error);
+    updated.Invoke(this);
+    return;
   }
   updated.Invoke(this);
   updateState = UpdateState::Finish;
 }
 
 void DownloadVersions::UpdateFinish() {
-  std::string error;
-  if (!files::Remove(folder_, &error)) engine::EngineLog::Warning(error);
+  // The mover has removed the temporary folder already: even an empty one takes a while to go.
   Finish();
 }
 

@@ -27,6 +27,9 @@ class DownloadVersions : public Operation {
   // Called each frame while working, and once more after a failed download.
   engine::Event<DownloadVersions*> updated;
 
+  DownloadVersions();
+  ~DownloadVersions() override;
+
   void Start() override;
 
  protected:
@@ -42,9 +45,13 @@ class DownloadVersions : public Operation {
   void UpdateMove();
   void UpdateFinish();
   void Fail(const std::string& error);
+  void StartMoving();
 
+  // Moves the downloads into the download folder and removes the temporary one beside the
+  // frames: on a phone's storage a thousand renames would stall one.
+  struct Mover;
+  std::unique_ptr<Mover> mover_;
   std::string folder_;  // this version's temporary download folder
-  std::size_t next_ = 0;
   std::vector<Running> running_;
   std::vector<packages::CatalogueEntry> downloaded_;
   std::int64_t finishedBytes_ = 0;

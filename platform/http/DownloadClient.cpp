@@ -3,10 +3,12 @@
 #include <curl/curl.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/http/Settings.h"
 #include "platform/http/internal/Curl.h"
 #include "platform/packages/Crypto.h"
 
@@ -19,6 +21,12 @@ struct DownloadClient::Impl {
   std::string writeError;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   DownloadClient* owner = nullptr;
+  Watch watch;
+  // The stall check: the byte count last seen and when it last grew.
+  std::int64_t lastReceived = 0;
+  std::chrono::steady_clock::time_point lastGrowth{};
+  std::chrono::steady_clock::duration stallLimit{};
+  bool stalled = false;
 
   ~Impl() {
     if (file) std::fclose(file);
@@ -34,13 +42,27 @@ struct DownloadClient::Impl {
     }
     impl->md5.Update(data, n);
     impl->owner->received_ += static_cast<std::int64_t>(n);
+    if (impl->watch.received) *impl->watch.received += static_cast<std::int64_t>(n);
     return n;
   }
 
   static int Progress(void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) {
-    auto* owner = static_cast<Impl*>(user)->owner;
+    auto* impl = static_cast<Impl*>(user);
+    auto* owner = impl->owner;
     if (total > 0) owner->total_ = static_cast<std::int64_t>(total);
-    return owner->cancel_ ? 1 : 0;
+    if (owner->cancel_ || (impl->watch.cancel && *impl->watch.cancel)) return 1;
+    // The low-speed limit averages over its window; a transfer that receives nothing at all
+    // gives up sooner.
+    const auto now = std::chrono::steady_clock::now();
+    const std::int64_t received = owner->received_;
+    if (received != impl->lastReceived) {
+      impl->lastReceived = received;
+      impl->lastGrowth = now;
+    } else if (now - impl->lastGrowth > impl->stallLimit) {
+      impl->stalled = true;
+      return 1;
+    }
+    return 0;
   }
 };
 
@@ -50,8 +72,15 @@ DownloadClient::DownloadClient() : impl_(std::make_unique<Impl>()) {
 
 DownloadClient::~DownloadClient() = default;
 
-bool DownloadClient::Download(const std::string& url, const std::string& path) {
+bool DownloadClient::Download(const std::string& url, const std::string& path, Watch watch) {
   internal::EnsureCurl();
+  impl_->watch = watch;
+  impl_->lastReceived = 0;
+  impl_->lastGrowth = std::chrono::steady_clock::now();
+  const double stall = Settings::stallTimeout();
+  impl_->stallLimit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(stall));
+  impl_->stalled = false;
   received_ = 0;
   total_ = -1;
   status_ = 0;
@@ -85,13 +114,19 @@ bool DownloadClient::Download(const std::string& url, const std::string& path) {
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::Progress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, impl_.get());
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, Settings::lowSpeedBytesPerSecond());
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, Settings::lowSpeedSeconds());
 
-  CURLcode code = cancel_ ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(easy);
+  const bool cancelled = cancel_ || (watch.cancel && *watch.cancel);
+  CURLcode code = cancelled ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(easy);
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status_);
   bool closed = std::fclose(impl_->file) == 0;
   impl_->file = nullptr;
 
-  if (code == CURLE_ABORTED_BY_CALLBACK) {
+  if (code == CURLE_ABORTED_BY_CALLBACK && impl_->stalled) {
+    error_ = "GET " + url + ": nothing received for " + std::to_string(static_cast<long>(stall)) +
+             " s";
+  } else if (code == CURLE_ABORTED_BY_CALLBACK) {
     error_ = "GET " + url + ": cancelled";
   } else if (code == CURLE_HTTP_RETURNED_ERROR) {
     error_ = internal::StatusError("GET", url, status_);

@@ -7,11 +7,22 @@
 
 namespace http {
 
+// What a caller that shares a client between jobs watches one download by: its own cancel flag
+// and byte count, besides the client's.
+struct DownloadWatch {
+  const std::atomic<bool>* cancel = nullptr;
+  std::atomic<std::int64_t>* received = nullptr;
+};
+
 // A blocking download to a file, for a worker thread. The byte counts and the cancel flag are
 // atomics that other threads read and set while Download runs; the rest is read after it
 // returns. A client may download several files one after another (the connection is kept).
+// A transfer fails when it runs below the low-speed limit of the settings, or receives nothing
+// for their stall time.
 class DownloadClient {
  public:
+  using Watch = DownloadWatch;
+
   DownloadClient();
   ~DownloadClient();
   DownloadClient(const DownloadClient&) = delete;
@@ -20,7 +31,7 @@ class DownloadClient {
   // Fetches `url` into `path` (parent folders are made). True only when the whole body arrived
   // with a success status and was written; otherwise no file is left at `path` and error()
   // names the address (and the path for a write fault).
-  bool Download(const std::string& url, const std::string& path);
+  bool Download(const std::string& url, const std::string& path, Watch watch = {});
 
   // From any thread: the running download stops soon and fails with "cancelled"; a cancelled
   // client stays cancelled.

@@ -19,6 +19,8 @@ struct State {
   int connectionLimit = Settings::kDefaultConnectionLimit;
   double connectSeconds = Settings::kDefaultConnectSeconds;
   double stallSeconds = Settings::kDefaultStallSeconds;
+  long lowSpeedBytes = Settings::kDefaultLowSpeedBytesPerSecond;
+  long lowSpeedSeconds = Settings::kDefaultLowSpeedSeconds;
 };
 
 State& state() {
@@ -88,6 +90,22 @@ double Settings::connectTimeout() {
 double Settings::stallTimeout() {
   std::lock_guard lock(state().mutex);
   return state().stallSeconds;
+}
+
+void Settings::SetLowSpeedLimit(long bytesPerSecond, long seconds) {
+  std::lock_guard lock(state().mutex);
+  state().lowSpeedBytes = bytesPerSecond < 1 ? 1 : bytesPerSecond;
+  state().lowSpeedSeconds = seconds < 1 ? 1 : seconds;
+}
+
+long Settings::lowSpeedBytesPerSecond() {
+  std::lock_guard lock(state().mutex);
+  return state().lowSpeedBytes;
+}
+
+long Settings::lowSpeedSeconds() {
+  std::lock_guard lock(state().mutex);
+  return state().lowSpeedSeconds;
 }
 
 namespace internal {

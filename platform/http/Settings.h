@@ -24,9 +24,17 @@ class Settings {
   static double connectTimeout();
   static double stallTimeout();
 
+  // A download fails when it receives fewer than `bytesPerSecond` on average over `seconds`, so
+  // a crawling transfer is retried instead of running for hours. Values below 1 are taken as 1.
+  static void SetLowSpeedLimit(long bytesPerSecond, long seconds);
+  static long lowSpeedBytesPerSecond();
+  static long lowSpeedSeconds();
+
   static constexpr int kDefaultConnectionLimit = 2;
   static constexpr double kDefaultConnectSeconds = 15;
   static constexpr double kDefaultStallSeconds = 30;
+  static constexpr long kDefaultLowSpeedBytesPerSecond = 1024;
+  static constexpr long kDefaultLowSpeedSeconds = 60;
 };
 
 }  // namespace http

@@ -12,6 +12,7 @@
 #include "platform/http/Settings.h"
 #include "platform/http/WebRequest.h"
 #include "platform/modules/ModuleLoader.h"
+#include "resources/Download.h"
 #include "resources/Files.h"
 #include "tools/serve/Certificates.h"
 
@@ -30,6 +31,9 @@ class PlayerStart : public BootTest {
   }
   void TearDown() override {
     http::Settings::ClearExtraCaFile();
+    resources::Download::SetWorkerCount(resources::Download::kDefaultWorkers);
+    http::Settings::SetLowSpeedLimit(http::Settings::kDefaultLowSpeedBytesPerSecond,
+                                     http::Settings::kDefaultLowSpeedSeconds);
     BootTest::TearDown();
   }
   std::string publicKey;
@@ -46,8 +50,14 @@ TEST_F(PlayerStart, AppliesThePlayerSettingsAndRegistersTheFirstScene) {
   settings.extraCaFile = ca.string();
   settings.channelId = 17;
   settings.appData = "from the player settings";
+  settings.downloadWorkers = 3;
+  settings.lowSpeedSeconds = 20;
 
   EXPECT_TRUE(host::StartPlayer(&error)) << error;
+  EXPECT_EQ(resources::Download::workerCount(), 3);
+  EXPECT_EQ(http::Settings::lowSpeedSeconds(), 20);
+  EXPECT_EQ(http::Settings::lowSpeedBytesPerSecond(),
+            http::Settings::kDefaultLowSpeedBytesPerSecond);
   EXPECT_EQ(error, "");
   EXPECT_TRUE(modules::ModuleLoader::hasPublicKey());
   EXPECT_EQ(http::Settings::extraCaFile(), ca.string());

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <set>
 #include <thread>
 
 #include "packages/FileFixture.h"
@@ -155,6 +156,28 @@ TEST_F(ServeTest, RecordsEveryRequestBeforeAnswering) {
   EXPECT_TRUE(server.requests().empty());
 }
 
+// The record tells connections apart: a kept-alive server answers one client's requests on one
+// connection, the default one closes after each answer.
+TEST_F(ServeTest, KeepAliveServesOneClientOnOneConnection) {
+  for (bool keepAlive : {false, true}) {
+    serve::ServerOptions options{dir / "www"};
+    options.keepAlive = keepAlive;
+    serve::Server other(options);
+    std::string error;
+    ASSERT_TRUE(other.Start(error)) << error;
+    {
+      http::DownloadClient client;
+      for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(client.Download(other.Url("/Android/res/p.zip"), (dir / "k").string()))
+            << client.error();
+    }  // the client closes its connection, so a kept-alive server stops at once
+    std::set<int> connections;
+    for (const auto& r : other.requests()) connections.insert(r.remotePort);
+    EXPECT_EQ(connections.size(), keepAlive ? 1u : 3u) << "keep-alive " << keepAlive;
+    EXPECT_EQ(ReadAll(dir / "k"), content);
+  }
+}
+
 TEST_F(ServeTest, StaysInsideItsFolder) {
   WriteAll(dir / "secret.txt", "secret");
   for (std::string path : {"/%2e%2e/secret.txt", "/Android/%2e%2e/%2e%2e/secret.txt",
@@ -200,11 +223,16 @@ TEST_F(ServeTest, TheExecutable) {
   ASSERT_EQ(url.rfind("https://127.0.0.1:", 0), 0u) << url;
 
   ASSERT_EQ(http::Settings::SetExtraCaFile(ca), "");
-  http::DownloadClient client;
-  bool ok = client.Download(url + "/Android/res/p.zip", (dir / "got").string());
+  {
+    // Two files on the one kept connection, closed before the stop.
+    http::DownloadClient client;
+    for (const char* name : {"got", "again"}) {
+      bool ok = client.Download(url + "/Android/res/p.zip", (dir / name).string());
+      EXPECT_TRUE(ok) << client.error();
+      EXPECT_EQ(ReadAll(dir / name), content);
+    }
+  }
   http::Settings::ClearExtraCaFile();
-  EXPECT_TRUE(ok) << client.error();
-  EXPECT_EQ(ReadAll(dir / "got"), content);
 
   kill(pid, SIGTERM);
   int status = 0;

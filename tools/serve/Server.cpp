@@ -2,13 +2,15 @@
 
 #include <httplib.h>
 #include <openssl/pem.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include "platform/packages/Formats.h"
 
@@ -68,27 +70,73 @@ std::string ContentType(const std::string& path) {
   return "application/octet-stream";
 }
 
+}  // namespace
+
+// The bytes of an answer: a scripted text, or a served file mapped read-only, so that a file
+// goes from the page cache to the socket without a copy in the server. Files must be replaced
+// by a rename (as the packer does), not rewritten in place while they are being sent.
+class Server::Body {
+ public:
+  explicit Body(std::string text) : text_(std::move(text)), data_(text_.data()), size_(text_.size()) {}
+  Body(void* mapping, std::size_t size)
+      : mapping_(mapping), data_(static_cast<const char*>(mapping)), size_(size) {}
+  ~Body() {
+    if (mapping_) munmap(mapping_, size_);
+  }
+  Body(const Body&) = delete;
+  Body& operator=(const Body&) = delete;
+
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::string text_;
+  void* mapping_ = nullptr;
+  const char* data_;
+  std::size_t size_;
+};
+
+namespace {
+
 // The file under `root` for a request path, or nothing when the path is not a plain relative
 // name (no way out of the folder) or no such file exists.
-std::optional<std::string> ReadServedFile(const std::filesystem::path& root,
-                                          const std::string& path) {
+std::shared_ptr<const Server::Body> MapServedFile(const std::filesystem::path& root,
+                                                  const std::string& path) {
   std::string relative = path.empty() || path[0] != '/' ? path : path.substr(1);
-  if (!packages::CheckName(relative).empty()) return std::nullopt;
+  if (!packages::CheckName(relative).empty()) return nullptr;
   std::filesystem::path file = root / relative;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  std::shared_ptr<const Server::Body> body;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (size == 0) {
+      body = std::make_shared<const Server::Body>(std::string());
+    } else if (void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+               mapping != MAP_FAILED) {
+      body = std::make_shared<const Server::Body>(mapping, size);
+    }
+  }
+  ::close(fd);
+  return body;
 }
 
 // Sends `body`, throttled to `rate` bytes per second and cut after `cut` bytes as asked.
-void SetBody(httplib::Response& res, std::shared_ptr<const std::string> body,
+void SetBody(httplib::Response& res, std::shared_ptr<const Server::Body> body,
              const std::string& contentType, std::int64_t rate, std::int64_t cut) {
+  if (body->size() == 0) {
+    res.set_content(std::string(), contentType);
+    return;
+  }
   if (rate <= 0 && cut < 0) {
-    res.set_content(*body, contentType);
+    res.set_content_provider(body->size(), contentType,
+                             [body](std::size_t offset, std::size_t length,
+                                    httplib::DataSink& sink) {
+                               return sink.write(body->data() + offset, length);
+                             });
     return;
   }
   auto start = std::make_shared<Clock::time_point>(Clock::now());
@@ -148,13 +196,20 @@ bool Server::Start(std::string& error) {
   }
   httplib::Server& srv = *impl_->server;
   srv.set_keep_alive_max_count(options_.keepAlive ? 1000 : 1);
+  srv.set_keep_alive_timeout(ServerOptions::kKeepAliveSeconds);
+  // Headers and body go out in separate writes; without this the body's last segment can wait
+  // for the client's delayed acknowledgement on a kept connection.
+  srv.set_tcp_nodelay(true);
   // Without the library's default SO_REUSEPORT, so that a port in use is an error rather than
   // a second server silently sharing it.
   srv.set_socket_options([](int sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  srv.new_task_queue = [] { return new httplib::ThreadPool(8); };
+  // A kept connection holds its thread while it is open: enough threads for every download
+  // worker, web request and command-line client of a benchmark at once.
+  const std::size_t threads = options_.keepAlive ? 64 : 8;
+  srv.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
 
   auto handle = [this](const httplib::Request& req, httplib::Response& res) {
     Request record;
@@ -163,6 +218,7 @@ bool Server::Start(std::string& error) {
     std::size_t q = req.target.find('?');
     if (q != std::string::npos) record.query = req.target.substr(q + 1);
     record.body = req.body;
+    record.remotePort = req.remote_port;
     if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
       record.form = ParseForm(req.body);
     Record(record);
@@ -175,16 +231,18 @@ bool Server::Start(std::string& error) {
       res.set_content("scripted status " + std::to_string(fault->status), "text/plain");
       return;
     }
-    std::optional<std::string> content = Content(req.method, req.path);
-    if (!content) {
+    std::shared_ptr<const Body> body = Content(req.method, req.path);
+    if (!body) {
       res.status = 404;
       res.set_content("not found: " + req.path, "text/plain");
       return;
     }
-    if (fault && fault->corrupt && !content->empty())
-      (*content)[CorruptedOffset(content->size())] ^= 0x5a;
-    auto body = std::make_shared<const std::string>(std::move(*content));
-    SetBody(res, body, ContentType(req.path), fault ? fault->bytesPerSecond : 0,
+    if (fault && fault->corrupt && body->size() > 0) {
+      std::string bytes(body->data(), body->size());
+      bytes[CorruptedOffset(bytes.size())] ^= 0x5a;
+      body = std::make_shared<const Body>(std::move(bytes));
+    }
+    SetBody(res, std::move(body), ContentType(req.path), fault ? fault->bytesPerSecond : 0,
             fault ? fault->cutAfterBytes : -1);
   };
   srv.Get(".*", handle);
@@ -237,15 +295,15 @@ void Server::ClearContent(const std::string& path) {
   contents_.erase(path);
 }
 
-std::optional<std::string> Server::Content(const std::string& method,
-                                           const std::string& path) const {
+std::shared_ptr<const Server::Body> Server::Content(const std::string& method,
+                                                   const std::string& path) const {
   {
     std::lock_guard lock(mutex_);
     auto it = contents_.find(path);
-    if (it != contents_.end()) return it->second;
+    if (it != contents_.end()) return std::make_shared<const Body>(it->second);
   }
-  if (method == "POST") return std::string();
-  return ReadServedFile(options_.root, path);
+  if (method == "POST") return std::make_shared<const Body>(std::string());
+  return MapServedFile(options_.root, path);
 }
 
 void Server::SetFault(std::string path, Fault fault) {

@@ -31,6 +31,7 @@ struct Request {
   std::string query;  // as sent, without "?"
   std::string body;
   std::vector<std::pair<std::string, std::string>> form;  // decoded urlencoded fields
+  int remotePort = 0;  // the client's port: requests with the same one came on one connection
 };
 
 struct ServerOptions {
@@ -39,13 +40,17 @@ struct ServerOptions {
   std::string certificatePem{};  // for https
   std::string privateKeyPem{};
   int port = 0;  // 0: any free port
-  // Keep connections open between requests. Stop then waits for idle connections to time out
-  // (up to 5 s), so tests leave it off and every answer closes its connection.
+  // Keep connections open between requests. Stop then waits for connections that clients keep
+  // open to time out (up to kKeepAliveSeconds), so tests leave it off unless their clients
+  // close first, and every answer closes its connection.
   bool keepAlive = false;
+  static constexpr int kKeepAliveSeconds = 5;
 };
 
 // A loopback HTTP or HTTPS server over a folder with scripted faults per path, recording every
 // GET and POST before it answers. POST answers 200 with an empty body unless content is set.
+// Files are sent from a read-only mapping, never copied in the server, so that it is not what
+// a download figure measures.
 class Server {
  public:
   explicit Server(ServerOptions options);
@@ -78,10 +83,12 @@ class Server {
   // The offset of the byte that a corrupting fault changes in a body of `size` bytes.
   static std::size_t CorruptedOffset(std::size_t size) { return size / 2; }
 
+  class Body;
+
  private:
   struct Impl;
   std::optional<Fault> TakeFault(const std::string& path);
-  std::optional<std::string> Content(const std::string& method, const std::string& path) const;
+  std::shared_ptr<const Body> Content(const std::string& method, const std::string& path) const;
   void Record(Request request);
 
   ServerOptions options_;

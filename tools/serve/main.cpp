@@ -1,7 +1,7 @@
 // wrenhold-serve: serves a folder on 127.0.0.1 until interrupted.
 //   wrenhold-serve ROOT [--port N] [--https CA_OUT.pem]
 // With --https a test CA is made at start and its certificate written to CA_OUT.pem, for the
-// client's extra CA setting.
+// client's extra CA setting. Connections are kept open between requests, as a CDN keeps them.
 
 #include <csignal>
 #include <cstdio>
@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   serve::ServerOptions options;
   options.root = argv[1];
+  options.keepAlive = true;
   std::string caOut;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
