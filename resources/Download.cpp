@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/KillPoint.h"
 #include "platform/engine/Time.h"
 #include "platform/http/DownloadClient.h"
 #include "platform/packages/Crypto.h"
@@ -101,6 +102,7 @@ void Download::StartTry() {
 
 void Download::Run(std::shared_ptr<Shared> shared, DownloadInfo info) {
   namespace fs = std::filesystem;
+  engine::KillPoint::Hit("download-begin");
   std::string md5, error;
   // A whole, verified file left by an earlier run counts as downloaded.
   if (!info.hash.empty() && fs::is_regular_file(info.savePath) &&
@@ -120,6 +122,7 @@ void Download::Run(std::shared_ptr<Shared> shared, DownloadInfo info) {
   } else if (!info.hash.empty() && client.md5() != info.hash) {
     shared->error = info.url + ": MD5 " + client.md5() + " differs from " + info.hash;
   } else {
+    engine::KillPoint::Hit("download-verified");
     fs::rename(part, info.savePath, ec);
     if (ec) shared->error = "cannot move " + part + " to " + info.savePath + ": " + ec.message();
   }
@@ -147,6 +150,7 @@ bool Download::Poll(std::chrono::steady_clock::time_point now) {
   std::int64_t received = shared_->client->receivedBytes();
   if (received > counted_) q.windowBytes += received - counted_;
   counted_ = received;
+  if (received > 0 && !shared_->finished.load()) engine::KillPoint::Hit("download-partial");
   if (!shared_->finished.load(std::memory_order_acquire)) return false;
   thread_.join();
   auto shared = std::move(shared_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/KillPoint.h"
 #include "resources/Download.h"
 #include "resources/Files.h"
 #include "resources/Versions.h"
@@ -104,6 +105,7 @@ void DownloadVersions::UpdateMove() {
       updated.Invoke(this);
       return;
     }
+    engine::KillPoint::Hit("download-moved");
   }
   updated.Invoke(this);
   updateState = UpdateState::Finish;
