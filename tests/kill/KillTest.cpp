@@ -51,8 +51,8 @@ struct PlayerRun {
 // The player over `out` with the demo's embedded servers; `killAt` empty for none.
 PlayerRun Launch(const fs::path& out, const std::string& killAt, const std::string& logName) {
   const fs::path logPath = out.parent_path() / logName;
-  std::vector<std::string> args = {KILL_PLAYER, "--out",    out.string(), "--auto-click",
-                                   "--size",    kScreenSize, "--frames",  kFrameCap};
+  std::vector<std::string> args = {KILL_PLAYER, "--out",     out.string(), "--auto-click",
+                                   "--size",    kScreenSize, "--frames",   kFrameCap};
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, engine::KillPoint::kVariable, std::strlen(engine::KillPoint::kVariable)))
@@ -97,15 +97,14 @@ std::string CheckInstall(const fs::path& persistent, const std::string& version)
   for (const auto& e : fs::recursive_directory_iterator(persistent)) {
     const std::string name = e.path().filename().string();
     const auto underscore = name.rfind('_'), dot = name.rfind(".zip");
-    if (!e.is_regular_file() || underscore == std::string::npos || dot != name.size() - 4)
-      continue;
+    if (!e.is_regular_file() || underscore == std::string::npos || dot != name.size() - 4) continue;
     const std::string want = name.substr(underscore + 1, dot - underscore - 1);
     if (Md5(e.path()) != want)
       faults.push_back(e.path().string() + ": MD5 " + Md5(e.path()) + ", named " + want);
   }
   const fs::path root = fs::exists(persistent / packages::kVersionFileName) ? persistent : kBuiltin;
-  auto parsedVersion = packages::ParseVersionFile(
-      ReadFile(root / packages::kVersionFileName), (root / packages::kVersionFileName).string());
+  auto parsedVersion = packages::ParseVersionFile(ReadFile(root / packages::kVersionFileName),
+                                                  (root / packages::kVersionFileName).string());
   if (!parsedVersion.ok()) return parsedVersion.error;
   const packages::VersionFile& installed = parsedVersion.value;
   if (!version.empty() && installed.version != version)
@@ -142,7 +141,8 @@ std::string CheckInstall(const fs::path& persistent, const std::string& version)
 }
 
 std::string ServerVersion() {
-  auto parsed = packages::ParseVersionFile(ReadFile(kServer / packages::kVersionFileName), "server");
+  auto parsed =
+      packages::ParseVersionFile(ReadFile(kServer / packages::kVersionFileName), "server");
   return parsed.value.version;
 }
 
@@ -171,9 +171,8 @@ TEST_P(KillDuringUpdate, LeavesAWholeInstallAndTheRelaunchCompletesTheUpdate) {
   const PlayerRun relaunch = Launch(out, "", "relaunch.log");
   ASSERT_TRUE(relaunch.exitedCleanly()) << "status " << relaunch.status << "\n" << relaunch.log;
   EXPECT_NE(relaunch.log.find(kHandOverLine), std::string::npos) << relaunch.log;
-  EXPECT_EQ(CheckInstall(out / "persistent", ServerVersion()), "")
-      << "after the relaunch\n"
-      << relaunch.log;
+  EXPECT_EQ(CheckInstall(out / "persistent", ServerVersion()), "") << "after the relaunch\n"
+                                                                   << relaunch.log;
 }
 
 // Download points count the version file and the catalogue first, then the three packages.
