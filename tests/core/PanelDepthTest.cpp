@@ -3,7 +3,7 @@
 #include "WorldTest.h"
 #include "core/UtilityObj.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/widgetkit/UIPanel.h"
+#include "widgets/kit/UIPanel.h"
 
 namespace {
 using engine::SceneObject;

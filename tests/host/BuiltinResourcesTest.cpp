@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/WorldTest.h"
-#include "host/BuiltinResources.h"
+#include "resources/BuiltinResources.h"
 #include "platform/engine/Application.h"
 #include "resources/AssetObjects.h"
 #include "support/TempDir.h"

@@ -1,0 +1,65 @@
+#include "core/PlayerSettings.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/device/QualitySettings.h"
+
+namespace host {
+
+PlayerSettings& PlayerSettings::Get() {
+  static PlayerSettings settings;
+  return settings;
+}
+
+bool PlayerSettings::LoadFile(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "player settings: cannot read '" + path + "'";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+  if (!j.is_object()) {
+    error = "player settings: '" + path + "' is not a JSON object";
+    return false;
+  }
+  PlayerSettings s = Get();
+  auto str = [&](const char* key, std::string& out) {
+    if (auto it = j.find(key); it != j.end() && it->is_string()) out = it->get<std::string>();
+  };
+  str("entryListHost", s.entryListHost);
+  str("configHost", s.configHost);
+  str("localNetworkHost", s.localNetworkHost);
+  str("resourceHost", s.resourceHost);
+  str("modulePublicKey", s.modulePublicKey);
+  str("extraCaFile", s.extraCaFile);
+  str("logHost", s.logHost);
+  str("screenshotDir", s.screenshotDir);
+  str("appData", s.appData);
+  str("productName", s.productName);
+  str("companyName", s.companyName);
+  str("applicationIdentifier", s.applicationIdentifier);
+  str("version", s.version);
+  auto flag = [&](const char* key, bool& out) {
+    if (auto it = j.find(key); it != j.end() && it->is_boolean()) out = it->get<bool>();
+  };
+  flag("autoClick", s.autoClick);
+  flag("debugLog", s.debugLog);
+  if (auto it = j.find("channelId"); it != j.end() && it->is_number_integer())
+    s.channelId = it->get<int>();
+  if (auto it = j.find("quality"); it != j.end()) {
+    // The last step that can fail: a bad file changes nothing.
+    std::string why;
+    if (!device::QualitySettings::Load(*it, why)) {
+      error = "player settings: '" + path + "': " + why;
+      return false;
+    }
+  }
+  Get() = std::move(s);
+  return true;
+}
+
+}  // namespace host
