@@ -112,6 +112,8 @@ std::string CheckInstall(const fs::path& persistent, const std::string& version)
   const packages::VersionEntry* entry = installed.Find(installed.version);
   if (!entry) return root.string() + ": no entry for its own version " + installed.version;
   const fs::path cataloguePath = root / entry->catalogue;
+  if (!fs::exists(cataloguePath))
+    return cataloguePath.string() + ": missing, yet the installed version file names it";
   // The catalogue is stored under its MD5 name, and must be the server's file of that version.
   if (packages::CatalogueFileName(Md5(cataloguePath)) != entry->catalogue)
     faults.push_back(cataloguePath.string() + ": bytes do not match the name");
