@@ -15,9 +15,9 @@ namespace {
 constexpr std::size_t kRangeOffset = 7;
 
 void ReadEvery(const packages::Package& package) {
-  std::vector<std::uint8_t> bytes;
-  std::string error;
   for (const packages::AssetEntry& asset : package.manifest().assets) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
     if (!package.ReadAsset(asset.name, bytes, error))
       fuzz::Require(!error.empty() && bytes.empty(), "a failed read says why and gives nothing");
   }
