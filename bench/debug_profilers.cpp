@@ -71,11 +71,11 @@ void Run(benchmark::State& state, Sample sample) {
   long allocations = 0;
   double seconds = 0;
   for (auto _ : state) {
-    const long before = bench_support::Allocations();
+    const long before = bench_support::NewAllocations();
     const auto start = std::chrono::steady_clock::now();
     sample();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    allocations += bench_support::Allocations() - before;
+    allocations += bench_support::NewAllocations() - before;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["allocs/sample"] = benchmark::Counter(allocations / n);

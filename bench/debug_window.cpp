@@ -80,17 +80,17 @@ void RunWindow(benchmark::State& state, Prepare prepare) {
   long allocations = 0;
   double total = 0;
   for (auto _ : state) {
-    long before = bench_support::Allocations();
+    long before = bench_support::NewAllocations();
     total += FrameSeconds(1);
-    allocations += bench_support::Allocations() - before;
+    allocations += bench_support::NewAllocations() - before;
   }
   const double perFrame = total / static_cast<double>(state.iterations());
   DebugTool::SetVisible(false);
   FrameSeconds(5);
-  long before = bench_support::Allocations();
+  long before = bench_support::NewAllocations();
   const double baseline = FrameSeconds(kBaselineFrames);
   const double baselineAllocations =
-      static_cast<double>(bench_support::Allocations() - before) / kBaselineFrames;
+      static_cast<double>(bench_support::NewAllocations() - before) / kBaselineFrames;
   state.counters["ms/frame"] = perFrame * 1000.0;
   state.counters["x_no_window"] = perFrame / baseline;
   // What the window adds to the frame's own allocations.

@@ -26,9 +26,9 @@ void BM_FrameOfEmptyUpdates(benchmark::State& state) {
 
   long allocations = 0;
   for (auto _ : state) {
-    long before = bench_support::Allocations();
+    long before = bench_support::NewAllocations();
     engine::FrameLoop::RunFrame();
-    allocations += bench_support::Allocations() - before;
+    allocations += bench_support::NewAllocations() - before;
   }
   state.counters["allocs/frame"] =
       benchmark::Counter(static_cast<double>(allocations) / state.iterations());

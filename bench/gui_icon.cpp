@@ -62,9 +62,9 @@ void Start() {
   if (!gfx::Device::Start({kScreenW, kScreenH}, &error)) std::abort();
   gfx::Device::SetScreenSize(kScreenW, kScreenH);
   engine::FrameLoop::SetRenderHook([] {
-    long before = bench_support::Allocations();
+    long before = bench_support::NewAllocations();
     gfx::RenderFrame();
-    renderAllocations += bench_support::Allocations() - before;
+    renderAllocations += bench_support::NewAllocations() - before;
   });
   auto* camera = engine::SceneObject::Create("Camera")->AddComponent<gfx::Camera>();
   camera->SetClearFlags(gfx::CameraClearFlags::SolidColor);
@@ -88,9 +88,9 @@ void BM_IconFrameBesideBareFrame(benchmark::State& state) {
   double withGui = 0, bare = 0;
   long allocations = 0, frames = 0;
   for (auto _ : state) {
-    long before = bench_support::Allocations(), beforeRender = renderAllocations;
+    long before = bench_support::NewAllocations(), beforeRender = renderAllocations;
     withGui += FrameSeconds(20);
-    allocations += bench_support::Allocations() - before - (renderAllocations - beforeRender);
+    allocations += bench_support::NewAllocations() - before - (renderAllocations - beforeRender);
     frames += 20;
     state.PauseTiming();
     gui::GuiHost::Uninstall();

@@ -2,7 +2,8 @@
 // event: status, globals, culling and the recording of every pass, without the queue's GL work at
 // submission), and the heap allocations of a steady frame, inside the cameras and in the whole
 // render call, without a light and with a shadow-casting sun (the main-light pass at work).
-// Target for the cameras: no allocation.
+// Target: no allocation of ours (operator new, and C allocator calls outside the GL driver);
+// the render call's malloc count is the driver's (Mesa's software renderer mallocs as it draws).
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -26,7 +27,6 @@
 #include "platform/gfx/RenderContext.h"
 #include "render/InstallPipeline.h"
 #include "render/KeywordIds.h"
-
 
 namespace {
 
@@ -101,28 +101,34 @@ void BM_PipelinePerCamera(benchmark::State& state) {
     cameraAllocs += bench_support::Allocations() - allocStart;
     ++cameras;
   });
-  // Raising the end event copies its listeners: that is the measurement's cost, not the
-  // pipeline's, and is taken off each camera's count.
+  // Raising an event copies its listeners: that is the measurement's cost, not the pipeline's,
+  // and is taken off each camera's count (the end event) and the render call's (both events).
   calibrating = true;
   const long beforeEvent = bench_support::Allocations();
   gfx::RenderPipelineManager::endCameraRendering().Invoke(gfx::frameContext(), nullptr);
   const long eventAllocs = bench_support::Allocations() - beforeEvent;
+  const long beforeBegin = bench_support::Allocations();
+  gfx::RenderPipelineManager::beginCameraRendering().Invoke(gfx::frameContext(), nullptr);
+  const long beginAllocs = bench_support::Allocations() - beforeBegin;
   calibrating = false;
   for (int i = 0; i < 5; ++i) gfx::RenderFrame();  // pools, variants and caches settle
   cameraNs = cameraAllocs = cameras = 0;
 
-  long frameAllocs = 0;
+  long frameAllocs = 0, frameNews = 0;
   for (auto _ : state) {
-    long before = bench_support::Allocations();
+    const long before = bench_support::Allocations(), newsBefore = bench_support::NewAllocations();
     gfx::RenderFrame();
     frameAllocs += bench_support::Allocations() - before;
+    frameNews += bench_support::NewAllocations() - newsBefore;
   }
   gfx::RenderPipelineManager::beginCameraRendering().Remove(begin);
   gfx::RenderPipelineManager::endCameraRendering().Remove(end);
   const double frames = static_cast<double>(state.iterations());
   state.counters["pipeline_us/camera"] = cameras ? cameraNs / 1000.0 / cameras : 0.0;
   state.counters["allocs/frame(cameras)"] = (cameraAllocs - eventAllocs * cameras) / frames;
-  state.counters["allocs/frame(render call)"] = frameAllocs / frames;
+  state.counters["new/frame(render call)"] =
+      (frameNews - (eventAllocs + beginAllocs) * cameras) / frames;
+  state.counters["malloc/frame(render call)"] = (frameAllocs - frameNews) / frames;
   render::UninstallPipeline();
   engine::FrameLoop::ResetWorld();
 }

@@ -1,6 +1,7 @@
 // An update of 200 packages of 256 KiB from the loopback server, against curl fetching the
-// same files one after another in the same run (ours / curl, target at most 1.0); and MD5
-// throughput against md5sum on the same bytes.
+// same files one after another in the same run (ours / curl, target at most 1.0); the next
+// launch's size check over those packages against md5sum hashing them; and MD5 throughput
+// against md5sum on the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "resources/GetDownloadSize.h"
 #include "resources/UpdateVersions.h"
 #include "resources/Updater.h"
+#include "resources/VerifiedFiles.h"
 #include "resources/Versions.h"
 #include "tools/pack/Packer.h"
 #include "tools/serve/Server.h"
@@ -111,15 +113,8 @@ bool RunUntilDone(const std::shared_ptr<Op>& op) {
   return op->status == resources::OperationStatus::Success;
 }
 
-// One update from scratch: version check, size check, download of the 200 packages.
-double OurUpdate(Content& c, benchmark::State& state) {
-  std::error_code ec;
-  fs::remove_all(c.persistent, ec);
-  fs::remove_all(c.cache, ec);
-  fs::create_directories(c.persistent);
-  fs::create_directories(c.cache);
-  resources::Versions::Reset();
-  engine::FrameLoop::ResetWorld();
+// The resource system's boot as a launch runs it, configured for version 2 of the server.
+void BootResources(Content& c) {
   engine::StoredSettings::Open((c.persistent / "settings.db").string());
   resources::Updater::Create();
   auto init = resources::Versions::InitializeAsync();
@@ -129,6 +124,31 @@ double OurUpdate(Content& c, benchmark::State& state) {
   resources::Versions::ParseParameterList(
       {{"resUrl", c.server->baseUrl()}, {"resourcesUrl", "res"}, {"CDNVersion", "1"}});
   resources::Versions::ServerResVersion = "2";
+}
+
+// The content, with the loopback clock and folders the benchmarks run on; null when missing.
+Content* Prepare(benchmark::State& state) {
+  Content& c = content();
+  if (!c.server) {
+    state.SkipWithError(c.error.c_str());
+    return nullptr;
+  }
+  engine::EngineLog::SetConsole(false);
+  engine::FrameLoop::UseRealClock();
+  engine::Application::SetFolders(c.persistent.string(), c.cache.string(), c.builtin.string());
+  return &c;
+}
+
+// One update from scratch: version check, size check, download of the 200 packages.
+double OurUpdate(Content& c, benchmark::State& state) {
+  std::error_code ec;
+  fs::remove_all(c.persistent, ec);
+  fs::remove_all(c.cache, ec);
+  fs::create_directories(c.persistent);
+  fs::create_directories(c.cache);
+  resources::Versions::Reset();
+  engine::FrameLoop::ResetWorld();
+  BootResources(c);
 
   const auto start = Clock::now();
   auto update = resources::Versions::UpdateAsync();
@@ -170,14 +190,9 @@ double CurlFetch(Content& c, benchmark::State& state) {
 }
 
 void BM_UpdateOf200PackagesAgainstCurl(benchmark::State& state) {
-  Content& c = content();
-  if (!c.server) {
-    state.SkipWithError(c.error.c_str());
-    return;
-  }
-  engine::EngineLog::SetConsole(false);
-  engine::FrameLoop::UseRealClock();
-  engine::Application::SetFolders(c.persistent.string(), c.cache.string(), c.builtin.string());
+  Content* prepared = Prepare(state);
+  if (!prepared) return;
+  Content& c = *prepared;
   double ours = 0, curl = 0;
   for (auto _ : state) {
     const double o = OurUpdate(c, state);
@@ -196,6 +211,65 @@ void BM_UpdateOf200PackagesAgainstCurl(benchmark::State& state) {
   engine::FrameLoop::ResetWorld();
 }
 BENCHMARK(BM_UpdateOf200PackagesAgainstCurl)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The next launch's size check after that update, nothing to fetch: every stored package is
+// checked, by hash on the first launch that sees it (cold) and by its remembered size and
+// times afterwards (warm), against md5sum hashing the same files (what a check by hash costs).
+double RelaunchSizeCheck(Content& c, bool cold, benchmark::State& state) {
+  if (cold) fs::remove(c.cache / resources::VerifiedFiles::kStoreName);
+  resources::Versions::Reset();
+  BootResources(c);
+  auto update = resources::Versions::UpdateAsync();
+  bool ok = RunUntilDone(update);
+  const auto start = Clock::now();
+  auto size = ok ? resources::Versions::GetDownloadSizeAsync(update) : nullptr;
+  ok = ok && RunUntilDone(size);
+  const double seconds = Seconds(start);
+  if (!ok || !size->result.empty()) state.SkipWithError("the relaunch found something to fetch");
+  update->Dispose();
+  engine::StoredSettings::Close();
+  return seconds;
+}
+
+void BM_RelaunchSizeCheckAgainstMd5sum(benchmark::State& state) {
+  Content* prepared = Prepare(state);
+  if (!prepared) return;
+  Content& c = *prepared;
+  OurUpdate(c, state);
+  {
+    engine::StoredSettings::Open((c.persistent / "settings.db").string());
+    auto update = resources::Versions::UpdateAsync();
+    if (!RunUntilDone(update) || !update->Override()) state.SkipWithError("no version 2");
+    engine::StoredSettings::Close();
+  }
+  std::string files;
+  for (const auto& entry : c.v2.catalogue.assets)
+    if (entry.name.starts_with("Bench/"))  // the downloaded ones; the base is in "cmp.pack"
+      files += " '" + (c.persistent / packages::StoredName(entry.name, entry.md5)).string() + "'";
+  double warm = 0, cold = 0, md5sum = 0;
+  for (auto _ : state) {
+    cold += RelaunchSizeCheck(c, true, state);
+    const double w = RelaunchSizeCheck(c, false, state);
+    warm += w;
+    const auto start = Clock::now();
+    const int rc = std::system(("md5sum" + files + " > /dev/null").c_str());
+    md5sum += Seconds(start);
+    if (rc != 0) state.SkipWithError("md5sum failed");
+    state.SetIterationTime(w);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["warm_ms"] = warm / n * 1000;
+  state.counters["cold_ms"] = cold / n * 1000;
+  state.counters["md5sum_ms"] = md5sum / n * 1000;
+  state.counters["warm/md5sum"] = md5sum > 0 ? warm / md5sum : 0;
+  state.counters["cold/md5sum"] = md5sum > 0 ? cold / md5sum : 0;
+  resources::Versions::Reset();
+  engine::FrameLoop::ResetWorld();
+}
+BENCHMARK(BM_RelaunchSizeCheckAgainstMd5sum)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -15,14 +15,13 @@
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Pipeline.h"
+#include "widgets/UIAtlas.h"
+#include "widgets/UILabel.h"
+#include "widgets/UISprite.h"
 #include "widgets/kit/AssetSource.h"
 #include "widgets/kit/DynamicFont.h"
 #include "widgets/kit/UIPanel.h"
 #include "widgets/kit/UIRoot.h"
-#include "widgets/UIAtlas.h"
-#include "widgets/UILabel.h"
-#include "widgets/UISprite.h"
-
 
 namespace {
 
@@ -113,14 +112,24 @@ void BM_UnchangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMicrosecond);
 
-// Drawing the unchanged panel through the engine's renderer (the driver included).
+// Drawing the unchanged panel through the engine's renderer (the driver included), and the
+// heap allocations of the frame with its draw: operator new (ours: none) and the C allocator's
+// (Mesa's software renderer mallocs as it draws).
 void BM_DrawUnchangedPanel(benchmark::State& state) {
   Scene s = Build();
+  engine::FrameLoop::SetRenderHook(gfx::RenderFrame);  // the panel's camera is the only one
+  long allocations = 0, news = 0;
   for (auto _ : state) {
+    const long before = bench_support::Allocations(), newsBefore = bench_support::NewAllocations();
     engine::FrameLoop::RunFrame();
-    gfx::RenderCameras({s.camera});
+    allocations += bench_support::Allocations() - before;
+    news += bench_support::NewAllocations() - newsBefore;
     gfx::Device::Finish();
   }
+  engine::FrameLoop::SetRenderHook(nullptr);
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["new_per_frame"] = news / frames;
+  state.counters["malloc_per_frame"] = (allocations - news) / frames;
   engine::FrameLoop::ResetWorld();
 }
 BENCHMARK(BM_DrawUnchangedPanel)->Unit(benchmark::kMillisecond);

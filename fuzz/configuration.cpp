@@ -12,7 +12,7 @@
 namespace fuzz {
 
 struct ConfigurationReader {
-  using type = void (startup::CheckVersionLogic::*)(const std::string&);
+  using type = bool (startup::CheckVersionLogic::*)(const std::string&);
   friend type Get(ConfigurationReader);
 };
 

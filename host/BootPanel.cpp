@@ -10,12 +10,14 @@
 #include "host/CSHotStart.h"
 #include "host/InitializeDll.h"
 #include "host/ModuleFromBundle.h"
+#include "host/StartupStep.h"
 #include "net/QuDaoInterface.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/modules/ModuleLoader.h"
 #include "widgets/kit/UISlider.h"
 #include "resources/Bundle.h"
+#include "resources/ColorTypeTableManager.h"
 #include "resources/ToolkitAssets.h"
 #include "resources/Versions.h"
 
@@ -26,7 +28,7 @@ using engine::EngineLog;
 WRENHOLD_COMPONENT(BootPanel);
 
 void Stop(const std::string& why) {
-  EngineLog::Error("boot stopped: " + why);
+  StartupStep::Fail("boot stopped: " + why);
 }
 
 std::string ReadAppData() {
@@ -68,6 +70,7 @@ void BootPanel::SetProgress(float value) {
 }
 
 engine::Routine BootPanel::BootChain() {
+  StartupStep::Reset();
   using resources::OperationStatus;
   using resources::Versions;
   if (!Versions::FuncCreateData())
@@ -86,6 +89,8 @@ engine::Routine BootPanel::BootChain() {
   if (packTable->status != OperationStatus::Success)
     co_return Stop("package table: " + packTable->error);
   SetProgress(kProgressAfterTables);
+  // The start module's tips colour their texts from it.
+  resources::ColorTypeTableManager::Instance().LoadAsync();
   if (CSGameManager* manager = CSGameManager::Instance())
     manager->StartRoutine(manager->LoadStaticAsync(std::string(CSGameManager::kTipsTemplate),
                                                    StaticResKey::UI_TIPS,

@@ -4,6 +4,7 @@
 
 #include "host/CSHotMain.h"
 #include "host/ModuleFromBundle.h"
+#include "host/StartupStep.h"
 #include "platform/engine/EngineLog.h"
 
 namespace host {
@@ -17,6 +18,7 @@ InitializeDll::~InitializeDll() {
 }
 
 void InitializeDll::Start() {
+  StartupStep::Set(StartupStep::Value::HandedOver);
   Operation::Start();
   if (!bundle) bundle = resources::Bundle::LoadAsync(kPackage);
   progress = 0.5f;
@@ -34,17 +36,20 @@ void InitializeDll::Update() {
   // The package goes now; the module stays mapped.
   ReleaseBundle();
   if (!packageLoaded) {
+    StartupStep::Fail("game module: " + error);
     Finish(error);
     return;
   }
   if (!module) {
-    engine::EngineLog::Error("game module: " + error);
+    StartupStep::Fail("game module: " + error);
     Finish(kNoModule);
     return;
   }
   if (!CSHotMain::InitMain(std::move(module))) {
-    Finish("game module: cannot bind " + std::string(CSHotMain::kTypeName) + " from " +
-           std::string(kPackage));
+    const std::string why = "game module: cannot bind " + std::string(CSHotMain::kTypeName) +
+                            " from " + std::string(kPackage);
+    StartupStep::Fail(why);
+    Finish(why);
     return;
   }
   Finish();

@@ -1,5 +1,8 @@
 #include "host/PlayerBoot.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "host/FirstScene.h"
 #include "core/PlayerSettings.h"
 #include "platform/android/ChannelSdkSimulator.h"
@@ -27,7 +30,37 @@ int& PollHook() {
   return id;
 }
 
+// An XDG base folder: the variable when it names an absolute path, else HOME + `fallback`.
+std::optional<std::filesystem::path> BaseFolder(const char* variable, const char* fallback,
+                                                const PlayerFolders::Environment& env) {
+  const char* value = env(variable);
+  if (value && *value && std::filesystem::path(value).is_absolute()) return value;
+  const char* home = env("HOME");
+  if (home && *home && std::filesystem::path(home).is_absolute())
+    return std::filesystem::path(home) / fallback;
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<PlayerFolders> PlayerFolders::ForUser(std::string_view app, std::string& error,
+                                                    const Environment& given) {
+  const Environment env = given ? given : [](const char* name) { return std::getenv(name); };
+  auto data = BaseFolder("XDG_DATA_HOME", ".local/share", env);
+  auto cache = BaseFolder("XDG_CACHE_HOME", ".cache", env);
+  if (!data || !cache) {
+    error = std::string("no folder for the player's data: neither ") +
+            (data ? "XDG_CACHE_HOME" : "XDG_DATA_HOME") +
+            " nor HOME is an absolute path (or give --out DIR)";
+    return std::nullopt;
+  }
+  return PlayerFolders{(*data / app).string(), (*cache / app).string()};
+}
+
+PlayerFolders PlayerFolders::Under(const std::string& out) {
+  const std::filesystem::path root(out);
+  return {(root / "persistent").string(), (root / "cache").string()};
+}
 
 bool StartPlayer(std::string* error) {
   const PlayerSettings& settings = PlayerSettings::Get();

@@ -67,4 +67,9 @@ void CameraCommandBufferEvent::ExecuteCommandBuffers(ScriptableRender& renderer,
   for (gfx::CommandBuffer* buffer : *list) renderer.CommitCommandBuffer(*buffer, false);
 }
 
+bool CameraCommandBufferEvent::HasCommandBuffers(CommandBufferEventType bufferEvent) {
+  auto* list = GetCommandBufferList(bufferEvent);
+  return list && !list->empty();
+}
+
 }  // namespace render

@@ -30,6 +30,8 @@ class CameraCommandBufferEvent {
   static void RemoveCommandBuffer(gfx::CommandBuffer*& command, CommandBufferEventType bufferEvent);
   // Runs every buffer of the stage through the renderer, in the order of addition, uncleared.
   static void ExecuteCommandBuffers(ScriptableRender& renderer, CommandBufferEventType bufferEvent);
+  // True when the stage holds at least one buffer.
+  static bool HasCommandBuffers(CommandBufferEventType bufferEvent);
 
  private:
   static std::vector<gfx::CommandBuffer*>* GetCommandBufferList(CommandBufferEventType bufferEvent);

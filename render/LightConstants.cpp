@@ -110,9 +110,9 @@ int LightConstants::RewriteLightIndexMap(std::span<int> map, int mainLightIndex,
 }
 
 int LightConstants::SetupPerObjectLightIndices(ContextStatus& status, int mainLightIndex) {
-  std::vector<int> map = status.cullingResults.GetLightIndexMap();
-  const int count = RewriteLightIndexMap(map, mainLightIndex, maxVisibleLights);
-  status.cullingResults.SetLightIndexMap(map);
+  status.cullingResults.GetLightIndexMap(lightIndexMap_);
+  const int count = RewriteLightIndexMap(lightIndexMap_, mainLightIndex, maxVisibleLights);
+  status.cullingResults.SetLightIndexMap(lightIndexMap_);
   status.additionalLightsCount = count;
   return count;
 }

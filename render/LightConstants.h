@@ -86,6 +86,7 @@ class LightConstants {
 
  private:
   void SetSlot(int slot, const AdditionalLight& values);
+  std::vector<int> lightIndexMap_;  // rewritten every camera; kept so a frame allocates nothing
 };
 
 }  // namespace render

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "platform/engine/EngineLog.h"
+#include "render/CameraPostProcess.h"
+#include "render/PostProcessManager.h"
 #include "render/TQPipelineEffectProfile.h"
 #include "render/TQRenderPipeline.h"
 #include "render/TQRenderPipelineAsset.h"
@@ -37,6 +39,14 @@ std::string ProfileLabel(const TQPipelineEffectProfile* profile) {
 
 const TQRenderPipelineAsset* PipelineAsset() {
   return TQRenderPipeline::asset;
+}
+
+TQPipelineEffectProfile* CameraProfile(gfx::Camera* camera) {
+  CameraPostProcess* cpp = nullptr;
+  PostProcessManager::instance().GetCameraPostProcess(camera, cpp);
+  if (gfx::Alive(cpp) && gfx::Alive(cpp->profile.get())) return cpp->profile.get();
+  const TQRenderPipelineAsset* asset = PipelineAsset();
+  return asset && gfx::Alive(asset->effectSetting.get()) ? asset->effectSetting.get() : nullptr;
 }
 
 TQPipelineEffectProfile* ActiveProfile(TQPipelineEffectProfile* statusProfile) {

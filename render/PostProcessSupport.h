@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
+#include "platform/gfx/Camera.h"
 #include "platform/gfx/Material.h"
 
 namespace render {
@@ -40,6 +41,8 @@ std::string ProfileLabel(const TQPipelineEffectProfile* profile);
 
 // The settings in use (null outside a pipeline).
 const TQRenderPipelineAsset* PipelineAsset();
+// The profile a camera's status carries: its own post-process component's, else the settings'.
+TQPipelineEffectProfile* CameraProfile(gfx::Camera* camera);
 // The status's profile when post-processing is on for the pipeline, else null.
 TQPipelineEffectProfile* ActiveProfile(TQPipelineEffectProfile* statusProfile);
 

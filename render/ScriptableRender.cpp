@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "platform/engine/EngineLog.h"
+#include "render/CameraCommandBufferEvent.h"
 #include "render/ColorSpace.h"
 #include "render/CommandBufferPool.h"
 #include "render/CoreUtils.h"
 #include "render/KeywordIds.h"
 #include "render/KeywordStrings.h"
 #include "render/PassRegistry.h"
+#include "render/PostProcessSupport.h"
 #include "render/TQRenderPipeline.h"
 #include "render/TQRenderPipelineAsset.h"
 
@@ -21,6 +23,22 @@ namespace {
 bool ClearsBackground(const gfx::Camera* camera) {
   auto f = camera->clearFlags();
   return f == gfx::CameraClearFlags::Skybox || f == gfx::CameraClearFlags::SolidColor;
+}
+
+// Whether other code has buffers that the main list runs.
+bool AnyInjectedBuffer() {
+  using E = CommandBufferEventType;
+  for (E stage : {E::AfterOpaque, E::BeforeTransParent, E::TransParent})
+    if (CameraCommandBufferEvent::HasCommandBuffers(stage)) return true;
+  return false;
+}
+
+// Whether a blit into the camera target lands in the same place for both cameras.
+bool SameCameraTarget(const gfx::Camera* a, const gfx::Camera* b) {
+  if (a == b) return true;
+  const gfx::Rect ra = a->pixelRect(), rb = b->pixelRect();
+  return a->targetTexture() == b->targetTexture() && ra.x == rb.x && ra.y == rb.y &&
+         ra.width == rb.width && ra.height == rb.height;
 }
 }  // namespace
 
@@ -92,7 +110,9 @@ void ScriptableRender::RenderingSingleCamera(gfx::Camera* cam, gfx::RenderContex
     return;
   }
   screenCameraRendered_ = true;
-  lastScreenCamera_ = cam;
+  // A camera that sees nothing of the 3D scene but its clear colour (the black camera behind the
+  // start-up screens) has no picture to post-process.
+  if (status.rendering3DScene && !Sees3DContent(status)) status.effectSetting = nullptr;
   if (status.rendering3DScene)
     for (auto& pass : PrePasses) pass->SetupAndExcute(ctx, status);
   SetupMatrices(status);
@@ -101,6 +121,42 @@ void ScriptableRender::RenderingSingleCamera(gfx::Camera* cam, gfx::RenderContex
     for (auto& pass : MainPasses) pass->SetupAndExcute(ctx, status);
   if (status.renderingUI)
     for (auto& pass : UIPasses) pass->SetupAndExcute(ctx, status);
+}
+
+bool ScriptableRender::Sees3DContent(const ContextStatus& status) const {
+  if (camera->clearFlags() == gfx::CameraClearFlags::Skybox) return true;
+  const int mask = camera->cullingMask() & KeywordIds::Get().exceptUILayer;
+  if (status.cullingResults.visibleRendererCount(mask) > 0) return true;
+  // Buffers of other code may draw anything into the 3D image.
+  return AnyInjectedBuffer();
+}
+
+bool ScriptableRender::NeedsOwnTargets(const ContextStatus& status) const {
+  const TQRenderPipelineAsset* asset = TQRenderPipeline::asset;
+  if (!asset || asset->HasColorCorrectionForUIAndScene) return true;
+  // The copies read the colour and depth targets.
+  if (asset->generateOpaqueTexture || asset->generateDepthTexture) return true;
+  const gfx::RenderTextureDescriptor& d = status.targetDescriptor;
+  if (d.msaaSamples > 1 || d.width != static_cast<int>(status.pixelRect.width) ||
+      d.height != static_cast<int>(status.pixelRect.height))
+    return true;
+  const SceneBlurService& blur = sceneBlur();
+  if (asset->blur3DSceneSetting.enabled || (blur.countDown && blur.countDown() > 0)) return true;
+  // Buffers of other code may read or bind the targets by name.
+  if (AnyInjectedBuffer()) return true;
+  if (status.rendering3DScene && ActiveProfile(status.effectSetting)) return true;
+  // The cameras after this one draw on what it binds, up to one that starts afresh.
+  if (!cameras) return false;
+  auto it = std::find(cameras->begin(), cameras->end(), camera);
+  if (it == cameras->end()) return true;
+  for (++it; it != cameras->end(); ++it) {
+    gfx::Camera* next = *it;
+    if (next->targetTexture()) continue;
+    if (ClearsBackground(next)) break;
+    if ((next->cullingMask() & KeywordIds::Get().exceptUILayer) && ActiveProfile(CameraProfile(next)))
+      return true;
+  }
+  return false;
 }
 
 bool ScriptableRender::CullCamera(ContextStatus& status) {
@@ -134,7 +190,15 @@ void ScriptableRender::SetupRenderTarget(ContextStatus& status) {
   // An earlier camera's image waits in the colour target when nothing (the composite) has put
   // it on the camera's target yet; a camera that does not draw on top of it must not lose it.
   if (needTargets || status.useBuildinCameraTarget) BlitPendingImageToCameraTarget();
-  if (needTargets) {
+  if (needTargets && !NeedsOwnTargets(status)) {
+    // Nothing reads an image of this call before it reaches the camera's target: draw it there
+    // and spare the targets and the blit at the frame end.
+    ResetTargetHandles();
+    colorTargets[0] = depthTarget = RenderTargetHandle::CameraTarget;
+    colorTargetIds[0] = colorTargets[0].Identifier();
+    color = depth = colorTargetIds[0];
+    frameBuffer = true;
+  } else if (needTargets) {
     ResetTargetHandles();
     colorTargets[0].GetTemporaryRT(*commandBuffer, status.targetDescriptor,
                                    gfx::FilterMode::Bilinear);
@@ -146,13 +210,15 @@ void ScriptableRender::SetupRenderTarget(ContextStatus& status) {
     color = colorTargetIds[0];
     depth = depthTarget.Identifier();
     pendingSceneImage_ = true;
+    pendingCamera_ = camera;
   } else if (status.useBuildinCameraTarget) {
     color = depth = gfx::BuiltinRenderTextureType::CameraTarget;
     frameBuffer = true;
   } else {
     color = colorTargetIds[0];
     depth = depthTarget.Identifier();
-    pendingSceneImage_ = true;
+    frameBuffer = colorTargets[0] == RenderTargetHandle::CameraTarget;
+    if (!frameBuffer) pendingSceneImage_ = true;
   }
 
   const bool clears = ClearsBackground(camera);
@@ -161,6 +227,11 @@ void ScriptableRender::SetupRenderTarget(ContextStatus& status) {
       RenderBufferStoreAction::Store, depth, RenderBufferLoadAction::DontCare,
       RenderBufferStoreAction::Store);
   currentColorTargetIsFrameBuffer = frameBuffer;
+  // A camera that shares the screen with others clears its own rectangle only.
+  const gfx::Rect r = camera->rect();
+  const bool part = frameBuffer && camera->clearFlags() != gfx::CameraClearFlags::Nothing &&
+                    (r.x > 0 || r.y > 0 || r.x + r.width < 1 || r.y + r.height < 1);
+  if (part) commandBuffer->EnableScissorRect(status.pixelRect);
   switch (camera->clearFlags()) {
     case gfx::CameraClearFlags::Skybox:
       commandBuffer->ClearRenderTarget(true, true, gfx::Color(0.0f), 1.0f);
@@ -174,14 +245,20 @@ void ScriptableRender::SetupRenderTarget(ContextStatus& status) {
     case gfx::CameraClearFlags::Nothing:
       break;
   }
+  if (part) commandBuffer->DisableScissorRect();
   CommitCommandBuffer(*commandBuffer, true);
 }
 
 void ScriptableRender::BlitPendingImageToCameraTarget() {
   if (!pendingSceneImage_ || !colorTargets[0].isActive) return;
+  // The image belongs in the pixel rectangle of the camera that made the targets.
+  const bool other = pendingCamera_ && !SameCameraTarget(pendingCamera_, camera);
+  if (other) context->SetupCameraProperties(pendingCamera_, false);
   commandBuffer->SetGlobalTexture(KeywordIds::Get().blitTexId, colorTargetIds[0]);
   commandBuffer->Blit(colorTargetIds[0], gfx::BuiltinRenderTextureType::CameraTarget,
                       CoreUtils::blitMat(), 0);
+  CommitCommandBuffer(*commandBuffer, true);
+  if (other) context->SetupCameraProperties(camera, false);
   pendingSceneImage_ = false;
 }
 
@@ -199,11 +276,9 @@ void ScriptableRender::ResetTargetHandles() {
 }
 
 void ScriptableRender::ReleaseCameraTargets(gfx::CommandBuffer& command) {
-  colorTargets[0].ReleaseTemporaryRT(command);
-  depthTarget.ReleaseTemporaryRT(command);
-  backupTarget.ReleaseTemporaryRT(command);
-  uiTarget.ReleaseTemporaryRT(command);
-  uiDepthTarget.ReleaseTemporaryRT(command);
+  for (RenderTargetHandle* h : {&colorTargets[0], &depthTarget, &backupTarget, &uiTarget,
+                                &uiDepthTarget})
+    if (!(*h == RenderTargetHandle::CameraTarget)) h->ReleaseTemporaryRT(command);
 }
 
 void ScriptableRender::Swap() {
@@ -371,9 +446,9 @@ void ScriptableRender::EndScreenFrame() {
                                     gfx::RenderTargetIdentifier(asset->UiAndSceneLUT.get()));
   commandBuffer->SetGlobalTexture(KeywordIds::Get().blitTexId, colorTargetIds[0]);
   if (!currentColorTargetIsFrameBuffer && pendingSceneImage_ && colorTargets[0].isActive) {
-    // The camera target of the frame end is that of the last screen camera.
-    if (camera != lastScreenCamera_ && lastScreenCamera_)
-      context->SetupCameraProperties(lastScreenCamera_, false);
+    // The image goes to the pixel rectangle of the camera that made the targets.
+    if (pendingCamera_ && !SameCameraTarget(pendingCamera_, camera))
+      context->SetupCameraProperties(pendingCamera_, false);
     commandBuffer->Blit(colorTargetIds[0], gfx::BuiltinRenderTextureType::CameraTarget,
                         CoreUtils::blitMat(), 0);
   }
@@ -382,7 +457,7 @@ void ScriptableRender::EndScreenFrame() {
     for (auto& pass : *list) pass->EndFrameRendering();
   ReleaseCameraTargets(*commandBuffer);
   CommitCommandBuffer(*commandBuffer, true);
-  lastScreenCamera_ = nullptr;
+  pendingCamera_ = nullptr;
 }
 
 void ScriptableRender::Dispose() {

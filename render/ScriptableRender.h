@@ -104,6 +104,11 @@ class ScriptableRender {
   void ResetTargetHandles();
   void Swap();
   void ReleaseCameraTargets(gfx::CommandBuffer& command);
+  // After culling: whether the camera sees anything but its background outside the UI layer.
+  bool Sees3DContent(const ContextStatus& status) const;
+  // Whether a base camera must draw into targets of its own rather than straight into the
+  // camera's target: something of the call reads or reshapes the image before it is shown.
+  bool NeedsOwnTargets(const ContextStatus& status) const;
   void BlitPendingImageToCameraTarget();
   void EndScreenFrame();
 
@@ -111,7 +116,8 @@ class ScriptableRender {
   bool screenCameraRendered_ = false;
   // The colour target holds this call's image and nothing has put it on the camera target yet.
   bool pendingSceneImage_ = false;
-  gfx::Camera* lastScreenCamera_ = nullptr;
+  // The camera whose targets hold the pending image.
+  gfx::Camera* pendingCamera_ = nullptr;
 };
 
 }  // namespace render

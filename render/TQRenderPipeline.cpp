@@ -14,6 +14,7 @@
 #include "render/KeywordIds.h"
 #include "render/KeywordStrings.h"
 #include "render/PipelineConstants.h"
+#include "render/PostProcessSupport.h"
 #include "render/PostProcessManager.h"
 #include "render/TQPipelineEffectProfile.h"
 #include "render/TQRenderPipelineAsset.h"
@@ -131,8 +132,6 @@ void TQRenderPipeline::RenderCamera(gfx::RenderContext& context, gfx::Camera* ca
 void TQRenderPipeline::BuildContextStatus(gfx::Camera* camera, ContextStatus& status) {
   status = ContextStatus{};
   const KeywordIds& ids = KeywordIds::Get();
-  CameraPostProcess* cpp = nullptr;
-  PostProcessManager::instance().GetCameraPostProcess(camera, cpp);
 
   status.renderToRt = camera->targetTexture() != nullptr &&
                       camera->cameraType() == gfx::CameraType::Game && camera->hideFlags() == 0;
@@ -149,11 +148,7 @@ void TQRenderPipeline::BuildContextStatus(gfx::Camera* camera, ContextStatus& st
   status.additionalLightsCount = 0;
   status.viewMatrix = camera->worldToCameraMatrix();
   status.projectionMatrix = camera->projectionMatrix();
-  if (gfx::Alive(cpp) && gfx::Alive(cpp->profile.get()))
-    status.effectSetting = cpp->profile.get();
-  else
-    status.effectSetting =
-        gfx::Alive(asset->effectSetting.get()) ? asset->effectSetting.get() : nullptr;
+  status.effectSetting = CameraProfile(camera);
   status.useBuildinCameraTarget =
       asset->HasColorCorrectionForUIAndScene ? false : !asset->noPostEffect;
   // Never a 0 x 0 target: a tiny viewport or render scale still gets one pixel.

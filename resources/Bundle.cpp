@@ -1,9 +1,7 @@
 #include "resources/Bundle.h"
 
-#include <fstream>
 #include <map>
 
-#include "platform/packages/Crypto.h"
 #include "resources/AssetObjects.h"
 #include "resources/Download.h"
 #include "resources/Files.h"
@@ -31,23 +29,25 @@ std::shared_ptr<T> Make(const packages::CatalogueEntry& entry, std::string pathO
   return bundle;
 }
 
-// The first source that holds this version of the package.
+std::shared_ptr<Bundle> MakeApk(const packages::CatalogueEntry& entry,
+                                const VerifiedFiles::Range& where) {
+  auto bundle = Make<ApkAssetBundle>(entry, where.path);
+  bundle->offset = where.offset;
+  bundle->length = where.offset < 0 ? 0 : where.length;
+  return bundle;
+}
+
+// The first source that holds this version of the package whole. A copy of this version that is
+// not whole, with no other copy, still opens from there: its load fails naming the file, and the
+// next update check fetches the package again.
 std::shared_ptr<Bundle> CreateBundle(const packages::CatalogueEntry& entry) {
   const std::string stored =
       Versions::GetDownloadDataPath(packages::StoredName(entry.name, entry.md5));
+  VerifiedFiles::Range where;
+  if (Versions::LocatePackage(entry, &where))
+    return where.path == stored ? Make<LocalBundle>(entry, stored) : MakeApk(entry, where);
   if (files::Exists(stored)) return Make<LocalBundle>(entry, stored);
-  if (const packages::PackRange* range = Versions::PackTable().Find(entry.name);
-      range && range->md5 == entry.md5) {
-    auto bundle = Make<ApkAssetBundle>(entry, Versions::GetReadOnlyPath(packages::kPackFileName));
-    bundle->offset = range->offset;
-    bundle->length = range->length;
-    return bundle;
-  }
-  // A loose built-in file counts only as the catalogue's version of it.
-  const std::string loose = Versions::GetReadOnlyPath(entry.name);
-  std::string md5, error;
-  if (files::Exists(loose) && packages::Md5OfFile(loose, md5, error) && md5 == entry.md5)
-    return Make<ApkAssetBundle>(entry, loose);
+  if (Versions::PackedRange(entry, &where)) return MakeApk(entry, where);
   return Make<DownloadBundle>(entry, Versions::GetDownloadURL(entry.name));
 }
 
@@ -133,25 +133,24 @@ void DownloadBundle::Source(std::string* path, std::int64_t* offset, std::int64_
   *length = 0;
 }
 
-bool Bundle::VerifyMd5(std::string* error) const {
-  std::string path, md5;
+VerifiedFiles::Range Bundle::Whole() const {
+  std::string path;
   std::int64_t offset = 0, length = 0;
   Source(&path, &offset, &length);
-  if (length == 0) {
-    if (!packages::Md5OfFile(path, md5, *error)) return false;
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes(static_cast<std::size_t>(length));
-    if (!in.seekg(offset) || !in.read(bytes.data(), length)) {
-      *error =
-          path + ": cannot read " + std::to_string(length) + " bytes at " + std::to_string(offset);
-      return false;
-    }
-    md5 = packages::Md5Hex(std::string_view(bytes.data(), bytes.size()));
-  }
-  if (md5 == info.md5) return true;
-  *error =
-      path + ": MD5 " + md5 + " differs from the catalogue's " + info.md5 + " for " + info.name;
+  if (length == 0) return {path, -1, info.length};
+  return {path, offset, length};
+}
+
+bool Bundle::VerifyMd5(std::string* error) const {
+  if (VerifiedFiles::Check(Whole(), info.md5, error, true)) return true;
+  *error = info.name + ": " + *error;
+  return false;
+}
+
+bool Bundle::OpenWhole() {
+  std::string error;
+  if (VerifiedFiles::Check(Whole(), info.md5, &error)) return true;
+  Open(nullptr, info.name + ": " + error);
   return false;
 }
 
@@ -170,12 +169,14 @@ void Bundle::OnUnload() {
 }
 
 void LocalBundle::OnLoad() {
+  if (!OpenWhole()) return;
   std::string error;
   auto package = packages::Package::OpenFile(pathOrURL, error);
   Open(std::move(package), error);
 }
 
 void ApkAssetBundle::OnLoad() {
+  if (!OpenWhole()) return;
   std::string error;
   auto package = offset < 0 ? packages::Package::OpenFile(pathOrURL, error)
                             : packages::Package::OpenRange(pathOrURL, offset, length, error);
@@ -183,6 +184,12 @@ void ApkAssetBundle::OnLoad() {
 }
 
 void DownloadBundle::OnLoad() {
+  // The resource address comes from the network: only the web may answer it.
+  if (!Versions::IsWebAddress(pathOrURL)) {
+    Finish(info.name + ": the resource address \"" + Versions::DownloadUrl +
+           "\" is not an http or https address");
+    return;
+  }
   status = LoadableStatus::Downloading;
   const std::string stored = packages::StoredName(info.name, info.md5);
   download_ = Download::DownloadAsync(

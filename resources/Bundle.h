@@ -11,6 +11,7 @@
 #include "platform/packages/Package.h"
 #include "resources/Loadable.h"
 #include "resources/ResourcePackage.h"
+#include "resources/VerifiedFiles.h"
 
 namespace resources {
 
@@ -35,8 +36,8 @@ class Bundle : public Loadable {
   const packages::Package* package() const { return package_.get(); }
   // The engine object of the open package (what the profilers list); null while not open.
   const ResourcePackage* packageObject() const { return packageObject_.get(); }
-  // Hashes the bytes the package was opened from against the catalogue's MD5 (code modules
-  // check this before they run). False with the reason.
+  // Hashes the bytes the package was opened from against the catalogue's length and MD5, even
+  // when they look unchanged (code modules check this before they run). False with the reason.
   bool VerifyMd5(std::string* error) const;
 
   // Reads and decodes an asset of the package (empty name: the main asset), which must be of
@@ -53,6 +54,10 @@ class Bundle : public Loadable {
   virtual void Source(std::string* path, std::int64_t* offset, std::int64_t* length) const;
   // Keeps the package (null: failed with `error`) and finishes.
   void Open(std::unique_ptr<packages::Package> package, const std::string& error);
+  // The bytes of Source as the catalogue's entry must find them.
+  VerifiedFiles::Range Whole() const;
+  // True when those bytes are whole; otherwise the load fails naming the file.
+  bool OpenWhole();
 
   std::unique_ptr<packages::Package> package_;
   std::unique_ptr<ResourcePackage> packageObject_;  // declared after the package: freed first

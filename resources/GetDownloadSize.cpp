@@ -1,7 +1,9 @@
 #include "resources/GetDownloadSize.h"
 
 #include <chrono>
+#include <limits>
 
+#include "resources/Files.h"
 #include "resources/Versions.h"
 
 namespace resources {
@@ -13,6 +15,16 @@ void GetDownloadSize::Start() {
   deletes.clear();
   next_ = 0;
   Operation::Start();
+}
+
+std::string GetDownloadSize::CheckLength(const packages::CatalogueEntry& entry) const {
+  if (entry.length < 0) return "\"" + entry.name + "\": negative length";
+  if (entry.length == 0 && entry.md5 != kEmptyMd5)
+    return "\"" + entry.name + "\": length 0 for a file whose MD5 is not that of no bytes";
+  if (entry.length > std::numeric_limits<std::int64_t>::max() - totalSize)
+    return "\"" + entry.name + "\": its length " + std::to_string(entry.length) +
+           " makes the total overflow";
+  return {};
 }
 
 void GetDownloadSize::Update() {
@@ -27,13 +39,22 @@ void GetDownloadSize::Update() {
   for (bool first = true; next_ < bundles.size(); first = false) {
     if (!first && std::chrono::steady_clock::now() >= until) break;
     const packages::CatalogueEntry& entry = bundles[next_++];
-    if (entry.type != packages::CatalogueEntry::kNeededBeforePlay) continue;
-    const packages::CatalogueEntry* mine = local->Find(entry.name);
-    if (mine && mine->md5 == entry.md5) continue;
-    if (Versions::IsDownloaded(entry) || Versions::IsPacked(entry)) continue;
+    if (std::string error = CheckLength(entry); !error.empty()) {
+      VerifiedFiles::Flush();
+      Finish(error);
+      return;
+    }
+    VerifiedFiles::Range where;
+    if (Versions::LocatePackage(entry, &where)) continue;
+    // A package loaded on demand is fetched here only to replace a damaged stored copy.
+    if (entry.type != packages::CatalogueEntry::kNeededBeforePlay &&
+        !files::Exists(
+            Versions::GetDownloadDataPath(packages::StoredName(entry.name, entry.md5))))
+      continue;
     result.push_back(entry);
     totalSize += entry.length;
   }
+  VerifiedFiles::Flush();
   progress = bundles.empty() ? 1.0f : static_cast<float>(next_) / bundles.size();
   if (next_ >= bundles.size()) Finish();
 }

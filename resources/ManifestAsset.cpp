@@ -47,6 +47,13 @@ std::shared_ptr<ManifestAsset> ManifestAsset::LoadServer() {
 }
 
 void ManifestAsset::OnLoad() {
+  cacheUnwritable = false;
+  // The resource address comes from the network: only the web may answer it.
+  if (!Versions::IsWebAddress(pathOrURL)) {
+    Finish("version not exist. the resource address \"" + Versions::DownloadUrl +
+           "\" is not an http or https address");
+    return;
+  }
   status = LoadableStatus::CheckVersion;
   // The version file is never cached: each check asks the server again.
   download_ = Download::DownloadAsync(
@@ -57,14 +64,27 @@ void ManifestAsset::OnUpdate() {
   if (!download_ || !download_->isDone()) return;
   auto download = std::move(download_);
   if (download->status() != DownloadStatus::Success) {
-    Finish(status == LoadableStatus::CheckVersion ? "version not exist. " + download->error()
-                                                  : download->error());
+    FinishDownloadFailure(status == LoadableStatus::CheckVersion
+                              ? "version not exist. " + download->error()
+                              : download->error());
     return;
   }
   if (status == LoadableStatus::CheckVersion)
     OnVersionFile();
   else
     OnCatalogue(download->info.savePath);
+}
+
+void ManifestAsset::FinishDownloadFailure(std::string error) {
+  // A write into the temporary folder that fails says the disk is the cause, not the server.
+  const std::string probe = Versions::GetTemporaryPath(kWriteProbeName);
+  std::string why;
+  if (!files::WriteAtomically(probe, std::string(kWriteProbeBytes, '\0'), &why)) {
+    cacheUnwritable = true;
+    error += " (" + why + ")";
+  }
+  files::Remove(probe, &why);
+  Finish(error);
 }
 
 void ManifestAsset::OnVersionFile() {
@@ -122,10 +142,12 @@ void ManifestAsset::OnUnload() {
   download_.reset();
 }
 
-bool ManifestAsset::Override() {
+bool ManifestAsset::Override(std::string* error) {
+  std::string why;
+  if (!error) error = &why;
   if (status != LoadableStatus::Success || !catalogue) {
-    engine::EngineLog::Error("Override: the server version is not loaded (" +
-                             std::string(ToString(status)) + ")");
+    *error = "the server version is not loaded (" + std::string(ToString(status)) + ")";
+    engine::EngineLog::Error("Override: " + *error);
     return false;
   }
   const packages::VersionFile& local = Versions::LocalVersion();
@@ -136,19 +158,19 @@ bool ManifestAsset::Override() {
 
   packages::VersionFile installed = versionFile;
   installed.version = version;
-  std::string error;
   if (!files::WriteAtomically(Versions::GetDownloadDataPath(catalogueName), catalogueText_,
-                              &error) ||
+                              error) ||
       (engine::KillPoint::Hit("commit-catalogue"), false) ||
       !files::WriteAtomically(Versions::GetDownloadDataPath(packages::kVersionFileName),
-                              packages::ToJson(installed), &error)) {
-    engine::EngineLog::Error("Override: " + error);
+                              packages::ToJson(installed), error)) {
+    engine::EngineLog::Error("Override: " + *error);
     return false;
   }
   engine::KillPoint::Hit("commit-version");
   // Only now may the old catalogue go: the version file no longer names it.
+  std::string ignored;
   if (!oldCatalogue.empty() && oldCatalogue != catalogueName)
-    files::Remove(Versions::GetDownloadDataPath(oldCatalogue), &error);
+    files::Remove(Versions::GetDownloadDataPath(oldCatalogue), &ignored);
   Versions::SetLocal(std::move(installed), catalogue);
   return true;
 }

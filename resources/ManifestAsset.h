@@ -23,11 +23,19 @@ class ManifestAsset : public Loadable {
   // A new server-side load with one reference, queued for the ticker.
   static std::shared_ptr<ManifestAsset> LoadServer();
 
+  // What tells a disk that takes no writes from a server that failed.
+  static constexpr const char* kWriteProbeName = "write-probe";
+  static constexpr std::size_t kWriteProbeBytes = 4096;
+
   // Makes the loaded version the local one when it differs from it: the catalogue goes into the
   // download folder first, the version file naming it second, each written whole and renamed
-  // into place, so an interruption leaves the old pair or the new one. False (and a log line)
-  // when nothing could be made local.
-  bool Override();
+  // into place, so an interruption leaves the old pair or the new one. False with the reason
+  // (the system's text, e.g. a full disk) when nothing could be made local.
+  bool Override(std::string* error = nullptr);
+
+  // The check failed because the temporary folder takes no writes (a full or read-only disk),
+  // not because of the server: the installed version can still start.
+  bool cacheUnwritable = false;
 
   // The version file and catalogue of a folder; false with the reason when either is missing,
   // unreadable or the catalogue's bytes do not give its MD5 name.
@@ -42,6 +50,7 @@ class ManifestAsset : public Loadable {
  private:
   void OnVersionFile();
   void OnCatalogue(const std::string& path);
+  void FinishDownloadFailure(std::string error);
   std::shared_ptr<Download> download_;
   std::string catalogueText_;
 };

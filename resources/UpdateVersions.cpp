@@ -34,12 +34,13 @@ void UpdateVersions::Update() {
   }
 }
 
-void UpdateVersions::Override() {
+bool UpdateVersions::Override(std::string* error) {
   if (!assets) {
     engine::EngineLog::Error("UpdateVersions::Override before Start");
-    return;
+    if (error) *error = "the update check has not started";
+    return false;
   }
-  assets->Override();
+  return assets->Override(error);
 }
 
 void UpdateVersions::Dispose() {

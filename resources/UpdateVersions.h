@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "resources/ManifestAsset.h"
 #include "resources/Operation.h"
@@ -14,8 +15,9 @@ class UpdateVersions : public Operation {
   std::shared_ptr<ManifestAsset> assets;
 
   void Start() override;
-  // Makes the loaded server version the local one (ManifestAsset::Override).
-  void Override();
+  // Makes the loaded server version the local one (ManifestAsset::Override). False with the
+  // reason when it could not be made local: the update has not happened.
+  bool Override(std::string* error = nullptr);
   // Drops this operation's reference on `assets` (once per call) unless it was unloaded.
   void Dispose();
 

@@ -1,6 +1,9 @@
 #include "resources/Versions.h"
 
+#include <cctype>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "core/Platform.h"
 #include "platform/engine/Application.h"
@@ -32,6 +35,8 @@ Local& local() {
   return *l;
 }
 
+bool HasScheme(std::string_view address);
+
 Versions::DataFactory& factory() {
   static auto* f = new Versions::DataFactory();
   return *f;
@@ -44,7 +49,14 @@ Versions::DataFactory& Versions::FuncCreateData() {
 }
 
 void Versions::ParseParameterList(const nlohmann::json& dict) {
-  if (dict.contains("resUrl")) ResUrl = JsonText(dict["resUrl"], "resUrl");
+  if (dict.contains("resUrl")) {
+    std::string url = JsonText(dict["resUrl"], "resUrl");
+    // Another scheme (file:, ftp:) is refused at once; any other text that is no web address
+    // is refused by the update check that would use it.
+    if (HasScheme(url) && !IsWebAddress(url))
+      throw std::invalid_argument("resUrl \"" + url + "\" is not an http or https address");
+    ResUrl = std::move(url);
+  }
   if (dict.contains("CDNVersion")) {
     CDNVersion = JsonText(dict["CDNVersion"], "CDNVersion");
     if (!CDNVersion.empty() && CDNVersion.find("?v=") == std::string::npos)
@@ -57,6 +69,30 @@ void Versions::ParseParameterList(const nlohmann::json& dict) {
 
 std::string Versions::GetDownloadURL(std::string_view file) {
   return DownloadUrl + std::string(file) + CDNVersion;
+}
+
+namespace {
+// "name:" before anything else, the name a letter and then letters, digits, "+", "-" or ".".
+bool HasScheme(std::string_view address) {
+  const std::size_t colon = address.find(':');
+  if (colon == std::string_view::npos || colon == 0 ||
+      !std::isalpha(static_cast<unsigned char>(address[0])))
+    return false;
+  for (char c : address.substr(0, colon))
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+      return false;
+  return true;
+}
+}  // namespace
+
+bool Versions::IsWebAddress(std::string_view address) {
+  auto startsWith = [&](std::string_view scheme) {
+    if (address.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://");
 }
 
 std::shared_ptr<Operation> Versions::InitializeData() {
@@ -130,16 +166,47 @@ const packages::CatalogueEntry* Versions::GetBundle(std::string_view name) {
   return catalogue ? catalogue->Find(name) : nullptr;
 }
 
+namespace {
+
+bool Whole(const VerifiedFiles::Range& range, const packages::CatalogueEntry& entry) {
+  if (!files::Exists(range.path)) return false;
+  std::string error;
+  if (VerifiedFiles::Check(range, entry.md5, &error)) return true;
+  engine::EngineLog::Warning(entry.name + " is not whole: " + error);
+  return false;
+}
+
+VerifiedFiles::Range StoredRange(const packages::CatalogueEntry& entry) {
+  return {Versions::GetDownloadDataPath(packages::StoredName(entry.name, entry.md5)), -1,
+          entry.length};
+}
+
+}  // namespace
+
+bool Versions::PackedRange(const packages::CatalogueEntry& entry, VerifiedFiles::Range* where) {
+  const packages::PackRange* range = local().packTable.Find(entry.name);
+  if (!range || range->md5 != entry.md5 || range->length != entry.length) return false;
+  *where = {GetReadOnlyPath(packages::kPackFileName), range->offset, range->length};
+  return true;
+}
+
 bool Versions::IsDownloaded(const packages::CatalogueEntry& entry) {
-  const std::string path = GetDownloadDataPath(packages::StoredName(entry.name, entry.md5));
-  if (!files::Exists(path)) return false;
-  std::string md5, error;
-  return packages::Md5OfFile(path, md5, error) && md5 == entry.md5;
+  return Whole(StoredRange(entry), entry);
 }
 
 bool Versions::IsPacked(const packages::CatalogueEntry& entry) {
-  const packages::PackRange* range = local().packTable.Find(entry.name);
-  return range && range->md5 == entry.md5;
+  VerifiedFiles::Range range;
+  return PackedRange(entry, &range) && Whole(range, entry);
+}
+
+bool Versions::LocatePackage(const packages::CatalogueEntry& entry, VerifiedFiles::Range* where) {
+  VerifiedFiles::Range range = StoredRange(entry);
+  if (Whole(range, entry)) return *where = range, true;
+  if (PackedRange(entry, &range) && Whole(range, entry)) return *where = range, true;
+  // A loose built-in file counts only as the catalogue's version of it.
+  range = {GetReadOnlyPath(entry.name), -1, entry.length};
+  if (Whole(range, entry)) return *where = range, true;
+  return false;
 }
 
 void Versions::SetLocal(packages::VersionFile version,
@@ -150,10 +217,26 @@ void Versions::SetLocal(packages::VersionFile version,
 
 namespace {
 
+// Halves of atomic writes that a kill interrupted: the targets beside them are whole.
+void RemoveStrayWrites(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string path = it->path().string();
+    std::string error;
+    if (it->is_regular_file(ec) && path.ends_with(Versions::kStrayWriteSuffix) &&
+        !files::Remove(path, &error))
+      engine::EngineLog::Warning(error);
+  }
+}
+
 std::string InitializeLocal() {
   Versions::DownloadDataPath = engine::Application::persistentDataPath();
   Versions::TemporaryPath = engine::Application::temporaryCachePath();
   Versions::ReadOnlyPath = engine::Application::readOnlyDataPath();
+  RemoveStrayWrites(Versions::DownloadDataPath);
+  RemoveStrayWrites(Versions::TemporaryPath);
+  VerifiedFiles::SetStore(Versions::GetTemporaryPath(VerifiedFiles::kStoreName));
 
   packages::VersionFile builtinVersion;
   std::shared_ptr<const packages::Catalogue> builtinCatalogue;
@@ -231,6 +314,7 @@ void Versions::Reset() {
   TemporaryPath.clear();
   ReadOnlyPath.clear();
   local() = {};
+  VerifiedFiles::Reset();
 }
 
 }  // namespace resources

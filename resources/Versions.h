@@ -8,6 +8,7 @@
 
 #include "platform/packages/Formats.h"
 #include "resources/Operation.h"
+#include "resources/VerifiedFiles.h"
 
 namespace resources {
 
@@ -35,10 +36,13 @@ class Versions {
   static DataFactory& FuncCreateData();
 
   // "resUrl", "CDNVersion" and "resourcesUrl" from the configuration, then DownloadUrl. A key
-  // present with a null value throws std::invalid_argument; fields set before it keep their
-  // new values.
+  // present with a null value, and a "resUrl" with a scheme other than http or https (the
+  // configuration comes from the network: it may not point the resources at local files),
+  // throw std::invalid_argument; fields set before it keep their new values.
   static void ParseParameterList(const nlohmann::json& dict);
   static std::string GetDownloadURL(std::string_view file);
+  // An address that starts with "http://" or "https://" (in any case).
+  static bool IsWebAddress(std::string_view address);
 
   static std::shared_ptr<Operation> InitializeData();
   static std::shared_ptr<UpdateVersions> UpdateAsync();
@@ -73,10 +77,17 @@ class Versions {
   // The local catalogue's entry for a package name; null when it has none.
   static const packages::CatalogueEntry* GetBundle(std::string_view name);
 
-  // The package lies in the download folder under its stored name with the right MD5.
+  // The package lies in the download folder under its stored name with the entry's length and
+  // MD5.
   static bool IsDownloaded(const packages::CatalogueEntry& entry);
-  // The package is in "cmp.pack" with the catalogue's MD5.
+  // The package is in "cmp.pack" with the entry's length and MD5 (the table's and its bytes').
   static bool IsPacked(const packages::CatalogueEntry& entry);
+  // The range of "cmp.pack" that the table gives for this version of the package, whole or not.
+  static bool PackedRange(const packages::CatalogueEntry& entry, VerifiedFiles::Range* where);
+  // Where this version of the package lies whole on the device: the download folder, a range of
+  // "cmp.pack", or a loose built-in file, each only with the entry's length and MD5. False when
+  // no copy is whole.
+  static bool LocatePackage(const packages::CatalogueEntry& entry, VerifiedFiles::Range* where);
 
   // Makes `version` with `catalogue` the local one (ManifestAsset::Override).
   static void SetLocal(packages::VersionFile version,
@@ -86,6 +97,8 @@ class Versions {
   static void Reset();
 
   static constexpr std::string_view kAppVersionNameKey = "AppVersionName";
+  // What an interrupted atomic write leaves beside its target; removed at the next start.
+  static constexpr std::string_view kStrayWriteSuffix = ".json.tmp";
 };
 
 }  // namespace resources

@@ -2,8 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/CoroutineManager.h"
 #include "core/Platform.h"
+#include "host/CoroutineManager.h"
+#include "host/StartupStep.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/http/WebRequest.h"
 #include "resources/JsonText.h"
@@ -11,6 +12,7 @@
 #include "startup/CSStringTip.h"
 #include "startup/HotStartAppUrl.h"
 #include "startup/StartupHelpers.h"
+#include "startup/UIFirstDownloadPanel.h"
 #include "startup/UpdateLogic.h"
 #include "ui/UITips.h"
 
@@ -26,7 +28,12 @@ CheckVersionLogic& CheckVersionLogic::Instance() {
 }
 
 void CheckVersionLogic::Check() {
+  host::StartupStep::Set(host::StartupStep::Value::Configuration);
   host::CoroutineManager::StartRoutine(StartCheck());
+}
+
+void CheckVersionLogic::Fail(const std::string& reason) {
+  UIFirstDownloadPanel::Fail(CSStringTip::CHECK_UPDATE_RES + "   " + reason);
 }
 
 engine::Routine CheckVersionLogic::StartCheck() {
@@ -37,28 +44,32 @@ engine::Routine CheckVersionLogic::StartCheck() {
     if (!request->HasError()) {
       if (request->text().empty()) {
         EngineLog::Error("resourceInfo text data is null");
-      } else {
-        ParseResInfoJsonData(std::string(request->text()));
+        Fail("resourceInfo text data is null");
+      } else if (ParseResInfoJsonData(std::string(request->text()))) {
         UpdateLogic::Instance().CheckUpdate(ResVersion);
+      } else {
+        Fail("resourceInfo json data is null");
       }
     } else if (m_IsStandByDomain) {
       EngineLog::Error("CheckVersionLogic.StartCheck   " + request->error());
       ui::UITips::ShowCenterInfo(CSStringTip::CHECK_UPDATE_RES, kFailureTipSeconds,
                                  kFailureTipColorType);
+      Fail(request->error());
     } else {
       m_IsStandByDomain = true;
       Check();
     }
   } catch (const std::exception& e) {
     LogCaught("Error code 2: ", e);
+    Fail(e.what());
   }
 }
 
-void CheckVersionLogic::ParseResInfoJsonData(const std::string& text) {
+bool CheckVersionLogic::ParseResInfoJsonData(const std::string& text) {
   const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (!json.is_object()) {
     EngineLog::Error("resourceInfo json data is null");
-    return;
+    return false;
   }
   resources::Versions::ParseParameterList(json);
   auto value = [&](const char* key) { return resources::JsonText(json.at(key), key); };
@@ -74,6 +85,7 @@ void CheckVersionLogic::ParseResInfoJsonData(const std::string& text) {
     const std::string flag = resources::JsonText(*tip, "ShowUpdateTip");
     showUpdateTip = flag == "true" || flag == "True";
   }
+  return true;
 }
 
 }  // namespace startup

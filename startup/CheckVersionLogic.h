@@ -29,7 +29,10 @@ class CheckVersionLogic {
   static constexpr float kFailureTipSeconds = 1.5f;
 
  private:
-  void ParseResInfoJsonData(const std::string& text);
+  // False when the text is not a JSON object: nothing in it can be used.
+  bool ParseResInfoJsonData(const std::string& text);
+  // Every road that ends the check without an update check ends on the failure box with why.
+  static void Fail(const std::string& reason);
 
   static std::unique_ptr<CheckVersionLogic> m_Instance;
 };

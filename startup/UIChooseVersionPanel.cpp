@@ -6,16 +6,20 @@
 
 #include "host/CSConstantPlatformID.h"
 #include "host/CoroutineManager.h"
+#include "host/StartupStep.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/gfx/Camera.h"
 #include "platform/http/WebRequest.h"
 #include "resources/JsonText.h"
+#include "startup/CSStringTip.h"
 #include "startup/CheckVersionLogic.h"
 #include "startup/HotStartAppUrl.h"
 #include "startup/StartupHelpers.h"
 #include "startup/UIFirstDownloadPanel.h"
 #include "startup/UIManagerHot.h"
+#include "startup/UpdateLogic.h"
 #include "ui/UIGridContainer.h"
+#include "ui/UITips.h"
 #include "widgets/UIEventListener.h"
 #include "widgets/UILabel.h"
 #include "widgets/UITexture.h"
@@ -27,6 +31,7 @@ using engine::EngineLog;
 std::shared_ptr<UIChooseVersionPanel> UIChooseVersionPanel::instance;
 
 void UIChooseVersionPanel::Create(engine::SceneObject* go) {
+  host::StartupStep::Set(host::StartupStep::Value::Chooser);
   instance = shared_from_this();
   panelObject_ = go;
   Init();
@@ -62,6 +67,7 @@ engine::Routine UIChooseVersionPanel::RequestVersions() {
     if (!request->HasError()) {
       if (request->text().empty()) {
         EngineLog::Error("RequestVersions text data is null");
+        Fail("RequestVersions text data is null");
       } else {
         ParseResInfoJsonData(std::string(request->text()));
       }
@@ -74,7 +80,15 @@ engine::Routine UIChooseVersionPanel::RequestVersions() {
     }
   } catch (const std::exception& e) {
     LogCaught("HotStart Version Error code 3: ", e);
+    // Entries set up before the error still lead on; with none the chooser would wait forever.
+    if (usableEntries_ == 0) Fail(e.what());
   }
+}
+
+void UIChooseVersionPanel::Fail(const std::string& reason) {
+  ui::UITips::ShowRedTips(CSStringTip::CHECK_UPDATE_ERROR + "   " + reason,
+                          UpdateLogic::kCheckErrorFontSize);
+  host::StartupStep::Fail("entry list: " + reason);
 }
 
 ui::UIGridContainer* UIChooseVersionPanel::grid() {
@@ -82,9 +96,11 @@ ui::UIGridContainer* UIChooseVersionPanel::grid() {
 }
 
 void UIChooseVersionPanel::ParseResInfoJsonData(const std::string& text) {
+  usableEntries_ = 0;
   const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (!json.is_object()) {
     EngineLog::Error("HotStart Version json data is null");
+    Fail("HotStart Version json data is null");
     return;
   }
   if (auto code = json.find("code");
@@ -93,7 +109,15 @@ void UIChooseVersionPanel::ParseResInfoJsonData(const std::string& text) {
     return;
   }
   auto data = json.find("data");
-  if (data == json.end() || data->is_null()) return;
+  if (data == json.end() || data->is_null()) {
+    Fail("the entry list has no \"data\"");
+    return;
+  }
+  // A list or an object would only split into pieces of its JSON text: buttons without names.
+  if (data->is_array() || data->is_object()) {
+    Fail("the entry list's \"data\" is not a text: " + data->dump());
+    return;
+  }
   const std::vector<std::string> entries = SplitText(resources::JsonText(*data, "data"), ',');
   if (entries.size() < 2) {
     UIFirstDownloadPanel();
@@ -113,9 +137,11 @@ void UIChooseVersionPanel::ParseResInfoJsonData(const std::string& text) {
     auto self = shared_from_this();
     widgets::UIEventListener::Get(item, id)->onClick +=
         [self](engine::SceneObject* btn) { self->OnBtnClick(btn); };
+    ++usableEntries_;
     if (!label) throw std::runtime_error("entry item " + item->name() + " has no label");
     label->SetText(parts[1]);
   }
+  if (usableEntries_ == 0) Fail("no entry of the list has an id and a name: " + text);
 }
 
 void UIChooseVersionPanel::OnBtnClick(engine::SceneObject* btn) {

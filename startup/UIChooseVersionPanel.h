@@ -43,10 +43,13 @@ class UIChooseVersionPanel : public std::enable_shared_from_this<UIChooseVersion
  private:
   ui::UIGridContainer* grid();
   void ParseResInfoJsonData(const std::string& text);
+  // The list cannot lead anywhere: the player sees why on a red tip and the start-up stops.
+  void Fail(const std::string& reason);
   void OnLoadedCompelte(engine::SceneObject* go);
 
   engine::ObjectRef<engine::SceneObject> panelObject_;
   engine::ObjectRef<ui::UIGridContainer> _grid;
+  int usableEntries_ = 0;  // entries of the last list with a click handler
 };
 
 }  // namespace startup

@@ -2,6 +2,7 @@
 
 #include "core/CSString.h"
 #include "core/UtilityFrame.h"
+#include "host/StartupStep.h"
 #include "net/QuDaoInterface.h"
 #include "platform/engine/EngineLog.h"
 #include "widgets/kit/UISlider.h"
@@ -13,6 +14,7 @@
 #include "startup/StartupHelpers.h"
 #include "startup/UpdateLogic.h"
 #include "ui/UIStaticMethod.h"
+#include "ui/UITips.h"
 #include "widgets/UIEventListener.h"
 #include "widgets/UILabel.h"
 #include "widgets/UITexture.h"
@@ -114,8 +116,7 @@ void UIFirstDownloadPanel::RefreshTips(const std::string& tips) {
 
 void UIFirstDownloadPanel::RefreshDownloadProgress(DownloadVersions* down) {
   if (down->status == OperationStatus::Failed) {
-    if (widgets::UILabel* label = errorLabel()) label->SetText(down->error);
-    OnFailed();
+    ShowFailure(down->error);
     return;
   }
   if (down->updateState != DownloadVersions::UpdateState::Down) {
@@ -131,6 +132,21 @@ void UIFirstDownloadPanel::RefreshDownloadProgress(DownloadVersions* down) {
 
 void UIFirstDownloadPanel::OnFailed() {
   if (engine::SceneObject* box = UpdateResource()) box->SetActive(true);
+}
+
+void UIFirstDownloadPanel::ShowFailure(const std::string& reason) {
+  if (widgets::UILabel* label = errorLabel()) label->SetText(reason);
+  OnFailed();
+  host::StartupStep::Fail(reason);
+}
+
+void UIFirstDownloadPanel::Fail(const std::string& reason) {
+  if (instance && instance->panelObject()) {
+    instance->ShowFailure(reason);
+    return;
+  }
+  ui::UITips::ShowRedTips(reason, UpdateLogic::kCheckErrorFontSize);
+  host::StartupStep::Fail(reason);
 }
 
 void UIFirstDownloadPanel::OnPreDownloadComplete(resources::Operation* operation) {

@@ -74,6 +74,10 @@ class UIFirstDownloadPanel : public std::enable_shared_from_this<UIFirstDownload
 
   void ShowBg();
   void OnFailed();
+  // The failure box with `reason` as its text; the start-up stops there.
+  void ShowFailure(const std::string& reason);
+  // Ends the start-up where the player sees why: the open panel's failure box, else a red tip.
+  static void Fail(const std::string& reason);
   void PreDownloadOrEnterGame();
   void RefreshDownloadProgress(resources::DownloadVersions* down);
   void OnPreDownloadComplete(resources::Operation* operation);

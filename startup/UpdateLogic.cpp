@@ -2,6 +2,8 @@
 
 #include "host/CoroutineManager.h"
 #include "host/InitializeDll.h"
+#include "host/ModuleFromBundle.h"
+#include "host/StartupStep.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
 #include "resources/DownloadVersions.h"
@@ -33,12 +35,30 @@ void UpdateLogic::Destroy() {
 }
 
 void UpdateLogic::CheckUpdate(const std::string& resVersionOnServer) {
+  host::StartupStep::Set(host::StartupStep::Value::Check);
   resources::Versions::ServerResVersion = resVersionOnServer;
   host::CoroutineManager::StartRoutine(StartCheck());
 }
 
 void UpdateLogic::ShowCheckError(const std::string& error) {
   ui::UITips::ShowRedTips(CSStringTip::CHECK_UPDATE_ERROR + "   " + error, kCheckErrorFontSize);
+  host::StartupStep::Fail(CSStringTip::CHECK_UPDATE_ERROR + "   " + error);
+}
+
+bool UpdateLogic::Commit(std::string* error) {
+  const auto& catalogue = updateVersions->assets ? updateVersions->assets->catalogue : nullptr;
+  // Code that the player's key did not sign must never become the local version: refused now,
+  // the installed version stays and starts at the next launch.
+  if (!catalogue) {
+    *error = "the server catalogue is missing";
+    return false;
+  }
+  return host::VerifyCodePackages(*catalogue, error) && updateVersions->Override(error);
+}
+
+void UpdateLogic::StartInstalled() {
+  resources::Versions::InitializeData();
+  if (UIFirstDownloadPanel::instance) UIFirstDownloadPanel::instance->ClosePanel();
 }
 
 engine::Routine UpdateLogic::StartCheck() {
@@ -46,6 +66,13 @@ engine::Routine UpdateLogic::StartCheck() {
   updateVersions = resources::Versions::UpdateAsync();
   co_await engine::WaitDone(updateVersions);
   if (updateVersions->status == OperationStatus::Failed) {
+    if (updateVersions->assets && updateVersions->assets->cacheUnwritable) {
+      // Nothing is known about the server, and nothing was changed: the installed version runs.
+      EngineLog::Warning("UpdateLogic: the version check cannot write its cache, the installed "
+                         "version starts: " + updateVersions->error);
+      StartInstalled();
+      co_return;
+    }
     ShowCheckError(updateVersions->error);
     co_return;
   }
@@ -58,14 +85,19 @@ engine::Routine UpdateLogic::StartCheck() {
     ShowCheckError(getDownloadSize->error);
     co_return;
   }
+  // The road follows the lists, not the byte sums: an entry of 0 bytes is still an entry.
+  const bool toFetch = !getDownloadSize->result.empty();
+  const bool toDelete = !getDownloadSize->deletes.empty();
   const std::int64_t totalSize = getDownloadSize->totalSize;
-  const std::int64_t deleteSize = getDownloadSize->deleteSize;
-  isUpdate = totalSize > 0;
-  if (totalSize <= 0 && deleteSize <= 0) {
-    updateVersions->Override();
-    resources::Versions::InitializeData();
-    if (UIFirstDownloadPanel::instance) UIFirstDownloadPanel::instance->ClosePanel();
-  } else if (totalSize <= 0) {
+  isUpdate = toFetch;
+  if (!toFetch && !toDelete) {
+    std::string error;
+    if (!Commit(&error)) {
+      UIFirstDownloadPanel::Fail(error);
+      co_return;
+    }
+    StartInstalled();
+  } else if (!toFetch) {
     UpdateGame({}, [self](resources::Operation* done) { self->OnPreDownloadComplete(done); });
   } else if (CheckVersionLogic::Instance().showUpdateTip) {
     constexpr float kPerKilo = 1.0f / 1024.0f;
@@ -103,6 +135,7 @@ void UpdateLogic::OpneUIUpdateTips() {
 }
 
 void UpdateLogic::ShowTips() {
+  host::StartupStep::Set(host::StartupStep::Value::SizeDialog);
   auto self = shared_from_this();
   UIUpdateTips::instance->Show(FormatText(CSStringTip::UPDATE_TIPS, {m_Content}),
                                [self](std::int32_t answer) {
@@ -123,14 +156,21 @@ void UpdateLogic::UpdateGame(Updated updated, Completed completed) {
 }
 
 engine::Routine UpdateLogic::StartUpdate(Updated updated, Completed completed) {
+  host::StartupStep::Set(host::StartupStep::Value::Download);
   auto self = shared_from_this();
   auto download = resources::Versions::DownloadAsync(getDownloadSize);
   if (updated) download->updated.Add(updated);
   co_await engine::WaitDone(download);
   if (download->status == OperationStatus::Success) {
-    if (updateVersions) updateVersions->Override();
-    if (engine::SceneObject* tips = engine::SceneObject::Find(kUpdateTipsPath))
+    // The update is whole only once it is local: a commit that fails fails the update, and the
+    // observer shows it as it shows a failed download.
+    std::string error;
+    if (!updateVersions || !Commit(&error)) {
+      download->Finish(error.empty() ? "the update check is gone" : error);
+      download->updated.Invoke(download.get());
+    } else if (engine::SceneObject* tips = engine::SceneObject::Find(kUpdateTipsPath)) {
       tips->SetActive(false);
+    }
   }
   if (updateVersions) updateVersions->Dispose();
   updateVersions.reset();
@@ -142,6 +182,7 @@ void UpdateLogic::OnPreDownloadComplete(resources::Operation* completed) {
   // Starting the game over a failed update would run it on packages that are not there.
   if (!completed || completed->status != OperationStatus::Success) {
     EngineLog::Error("UpdateLogic: the update did not complete; the game module is not loaded");
+    UIFirstDownloadPanel::Fail(completed ? completed->error : "the update did not start");
     return;
   }
   host::InitializeDll::Create()->Start();

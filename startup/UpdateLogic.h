@@ -52,6 +52,10 @@ class UpdateLogic : public std::enable_shared_from_this<UpdateLogic> {
   engine::Routine StartUpdate(Updated updated, Completed completed);
   void ShowTips();
   void ShowCheckError(const std::string& error);
+  // Verifies the server version's code, then makes it local. False with the reason.
+  bool Commit(std::string* error);
+  // The hand-over to the game module of the local version; the progress panel closes.
+  void StartInstalled();
 
   static std::shared_ptr<UpdateLogic> m_Instance;
 };

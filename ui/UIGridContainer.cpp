@@ -55,6 +55,8 @@ void UIGridContainerBase::PlaceByWidth(std::span<engine::Transform* const> cells
   int row = 0;
   for (engine::Transform* t : cells) {
     float w = WidgetWidth(t);
+    // A row's first cell stays on it however wide it is: wrapping it would leave the row empty
+    // and push the whole block down a line.
     if (maxwidth >= 1.0f && x > 0.0f && x + w * 0.5f >= maxwidth) {
       x = 0.0f;
       ++row;

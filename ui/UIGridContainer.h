@@ -11,7 +11,8 @@ namespace ui {
 class UIGridContainerBase : public widgetkit::UIGrid {
  public:
   int maxCount = 0;
-  // Cells side by side by their own widths (plus 20), wrapping before `maxwidth`.
+  // Cells side by side by their own widths (plus 20); a cell starts a new row when its position
+  // plus half its width reaches `maxwidth` (below 1: no wrapping), unless it is the row's first.
   bool widthDependLength = false;
   float maxwidth = 0.0f;
   static constexpr float kWidthGap = 20.0f;

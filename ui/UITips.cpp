@@ -4,7 +4,6 @@
 
 #include "core/UtilityColor.h"
 #include "ui/UITipsViewPool.h"
-#include "widgets/WidgetText.h"
 
 namespace ui {
 namespace {
@@ -14,11 +13,6 @@ UITipsViewPool& Pool() {
   UITipsViewPool* pool = UITipsViewPool::Instance();
   if (!pool) throw std::runtime_error("UITips: the tips pool does not exist");
   return *pool;
-}
-
-// The caller's colour around text that cannot bring codes of its own.
-std::string Colored(const std::string& content, int colorType) {
-  return core::UtilityColor::BBCode(widgets::WidgetText::EscapeSymbols(content), colorType);
 }
 }  // namespace
 
@@ -35,14 +29,15 @@ void UITips::ShowDownTips(const std::string& content, float timer, int /*type*/,
 
 void UITips::ShowRedTips(const std::string& content, int fontsize) {
   Pool();
-  ShowDownTips(Colored(content, kRedColorType), kDefaultSeconds, 1, fontsize);
+  ShowDownTips(core::UtilityColor::BBCode(content, kRedColorType), kDefaultSeconds, 1, fontsize);
 }
 
 void UITips::ShowCenterInfo(const std::string& content, float timer, int type) {
   UITipsViewPool& pool = Pool();
-  std::string text = type == 1    ? widgets::WidgetText::EscapeSymbols(content)
-                     : type == 12 ? Colored(content, 1)
-                                  : Colored(content, type);
+  // Codes in the caller's text colour it as in any label; type 1 adds none of its own.
+  std::string text = type == 1    ? content
+                     : type == 12 ? core::UtilityColor::BBCode(content, 1)
+                                  : core::UtilityColor::BBCode(content, type);
   auto* view = pool.PopUITipPanel<UITipsViewCenter>(Kind::Center);
   if (!view) return;
   view->ShowTips(text, timer);

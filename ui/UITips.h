@@ -4,8 +4,8 @@
 
 namespace ui {
 
-// The floating-tips facade: short texts shown for a moment through the tips pool. The text
-// part is shown as written: brackets in it cannot open colour codes.
+// The floating-tips facade: short texts shown for a moment through the tips pool. A caller's
+// text is shown as given: colour codes in it colour it as they do in any label.
 class UITips {
  public:
   static constexpr float kDefaultSeconds = 1.5f;

@@ -4,6 +4,7 @@
 
 #include "SampleScene.h"
 #include "debug/DebugTool.h"
+#include "host/StartupStep.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/Input.h"
@@ -83,15 +84,9 @@ DemoDriver::DemoDriver(std::string screenshotDir, bool autoClick, bool debugWind
     : dir_(std::move(screenshotDir)), autoClick_(autoClick), debugWindow_(debugWindow) {
   // The driver finds the window's controls where the GUI drew them.
   if (debugWindow_) gui::Trace::SetEnabled(true);
-  logHandler_ =
-      EngineLog::AddHandler([this](const std::string& line, const std::string&, engine::LogType) {
-        if (line.rfind("HotMain.InIt", 0) == 0) handedOver_ = true;
-      });
 }
 
-DemoDriver::~DemoDriver() {
-  EngineLog::RemoveHandler(logHandler_);
-}
+DemoDriver::~DemoDriver() = default;
 
 void DemoDriver::ChooseFirstEntry() {
   if (!autoClick_) return;
@@ -179,6 +174,17 @@ bool DemoDriver::WalkPages() {
 }
 
 void DemoDriver::AfterFrame() {
+  using Startup = host::StartupStep;
+  const Startup::Value startup = Startup::Current();
+  if (startup == Startup::Value::Failed) {
+    if (step_ == Step::Done) return;
+    EngineLog::Error("demo: the start-up failed: " + Startup::FailureText());
+    handedOver_ = false;
+    step_ = Step::Done;
+    engine::Application::Quit();
+    return;
+  }
+  if (startup == Startup::Value::HandedOver) handedOver_ = true;
   // A start-up without the dialog skips its step; the hand-over ends every earlier step.
   if (handedOver_ && step_ < Step::Game) {
     EngineLog::Info("demo: the game module has taken over");
@@ -187,7 +193,9 @@ void DemoDriver::AfterFrame() {
   }
   switch (step_) {
     case Step::Chooser: {
-      SceneObject* item = Below("UIChooseVersionPanel(Clone)", "view/grid/item(Clone)");
+      SceneObject* item = startup == Startup::Value::Chooser
+                              ? Below("UIChooseVersionPanel(Clone)", "view/grid/item(Clone)")
+                              : nullptr;
       if (!Settled(item && engine::Time::time() > 0.3f)) break;
       EngineLog::Info("demo: the server-entry chooser is shown");
       Save("1-chooser.png");
@@ -227,13 +235,15 @@ void DemoDriver::AfterFrame() {
       break;
     }
     case Step::SizeDialog: {
-      SceneObject* ok = Below("UIUpdateTips(Clone)", "events/btn_right");
-      if (!Settled(ok != nullptr)) {
-        // No dialog when the configuration does not ask: the progress screen comes first.
-        if (Below("UIFirstDownloadPanel(Clone)", "root/CheckingUpdate/updateslidernew"))
-          step_ = Step::Progress;
+      // No dialog when the configuration does not ask: the download comes first.
+      if (startup == Startup::Value::Download) {
+        step_ = Step::Progress;
         break;
       }
+      SceneObject* ok = startup == Startup::Value::SizeDialog
+                            ? Below("UIUpdateTips(Clone)", "events/btn_right")
+                            : nullptr;
+      if (!Settled(ok != nullptr)) break;
       EngineLog::Info("demo: the update-size dialog is shown");
       Save("2-size-dialog.png");
       if (autoClick_) {
@@ -244,9 +254,7 @@ void DemoDriver::AfterFrame() {
       break;
     }
     case Step::Progress: {
-      bool shown = Below("UIFirstDownloadPanel(Clone)", "root/CheckingUpdate/updateslidernew") &&
-                   !Below("UIUpdateTips(Clone)", "");
-      if (!shown) break;
+      if (startup != Startup::Value::Download) break;
       if (++readyFrames_ == 1) EngineLog::Info("demo: downloading with progress");
       if (readyFrames_ < kProgressFrames && !handedOver_) break;
       readyFrames_ = 0;

@@ -9,7 +9,8 @@ namespace player {
 
 // Walks the demo through the start-up: notices each screen, saves it as a PNG, and (with
 // auto-click) chooses the first server entry and confirms the update-size dialog the way a tap
-// would. Asks the player to quit once the game module has run for a while.
+// would. Follows the start-up by its step (host::StartupStep). Asks the player to quit once the
+// game module has run for a while, or at once when the start-up fails.
 //
 // With the debug window (debugWindow), at the chooser it also logs a few lines (Chinese text, a
 // warning, an error), opens the window on its console with every filter on, pictures it, closes
@@ -60,7 +61,6 @@ class DemoDriver {
   Step step_ = Step::Chooser;
   int readyFrames_ = 0;
   bool handedOver_ = false;
-  int logHandler_ = 0;
   std::vector<PageStep> pageSteps_;
   std::size_t pageStep_ = 0;
 };

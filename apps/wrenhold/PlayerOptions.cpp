@@ -1,9 +1,20 @@
 #include "PlayerOptions.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 namespace player {
 namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* kPlayerFolder = "wrenhold";
+constexpr const char* kDemoFolder = "wrenhold-demo";
+
 bool ParseInt(const std::string& s, int& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
@@ -15,7 +26,10 @@ std::string Usage() {
          "out.png]\n"
          "                [--out DIR] [--data DIR] [--pipeline settings.json] [--sample-scene]\n"
          "                [--settings player.json | --content DIR] [--auto-click]\n"
-         "                [--screenshots DIR] [--debug-window]\n";
+         "                [--screenshots DIR] [--debug-window]\n"
+         "Data goes to $XDG_DATA_HOME/wrenhold (else ~/.local/share/wrenhold), the cache to\n"
+         "$XDG_CACHE_HOME/wrenhold (else ~/.cache/wrenhold); the demo uses wrenhold-demo there.\n"
+         "--out DIR keeps both under DIR (DIR/persistent, DIR/cache; DIR/data read-only).\n";
 }
 
 std::optional<PlayerOptions> ParseOptions(const std::vector<std::string>& args,
@@ -79,6 +93,29 @@ std::optional<PlayerOptions> ParseOptions(const std::vector<std::string>& args,
     }
   }
   return o;
+}
+
+std::optional<host::PlayerFolders> ChooseFolders(const PlayerOptions& o, bool demo,
+                                                 std::string& error) {
+  if (!o.outDir.empty())
+    return host::PlayerFolders::Under(fs::absolute(o.outDir).lexically_normal().string());
+  return host::PlayerFolders::ForUser(demo ? kDemoFolder : kPlayerFolder, error);
+}
+
+std::string ReadOnlyFolder(const PlayerOptions& o) {
+  if (!o.dataDir.empty()) return o.dataDir;
+  if (!o.outDir.empty()) return (fs::absolute(o.outDir).lexically_normal() / "data").string();
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return (exe.parent_path().parent_path() / "share" / kPlayerFolder).string();
+}
+
+int RestartWithSameArguments(char** argv) {
+  std::fflush(nullptr);
+  // The running binary itself, whatever folder the player was started from.
+  execv("/proc/self/exe", argv);
+  std::fprintf(stderr, "wrenhold: cannot start again: %s\n", std::strerror(errno));
+  return 1;
 }
 
 }  // namespace player

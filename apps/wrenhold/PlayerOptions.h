@@ -4,16 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "host/PlayerBoot.h"
+
 namespace player {
 
 struct PlayerOptions {
   bool window = false;  // an SDL2 window instead of the offscreen screen
   int width = 1334;
   int height = 750;
-  int frames = -1;                      // stop after this many frames (-1: until quit)
-  std::string screenshot;               // PNG of the last frame
-  std::string outDir = "wrenhold-out";  // persistent, cache and saved pictures
-  std::string dataDir;                  // read-only data folder (built-in packages)
+  int frames = -1;           // stop after this many frames (-1: until quit)
+  std::string screenshot;    // PNG of the last frame
+  std::string outDir;        // persistent and cache under one folder (default: the user's folders)
+  std::string dataDir;       // read-only data folder (built-in packages)
   std::string pipeline;      // render pipeline settings (JSON); default: the built-in content
   bool sampleScene = false;  // render the sample scene instead of the start-up
   std::string settings;      // player settings (JSON) naming real servers: no demo server
@@ -23,8 +25,21 @@ struct PlayerOptions {
   bool debugWindow = false;  // open the debug window once the boot has made its bridge
 };
 
+// The persistent and cache folders of this run: under --out when given, else the user's data
+// and cache folders ("wrenhold", the demo "wrenhold-demo" apart from the game's data).
+std::optional<host::PlayerFolders> ChooseFolders(const PlayerOptions& options, bool demo,
+                                                 std::string& error);
+// The read-only data folder: --data, else "<out>/data" with --out, else "share/wrenhold" beside
+// the folder of the executable (an installed player).
+std::string ReadOnlyFolder(const PlayerOptions& options);
+
 // Parses the command line; on a bad option returns nothing and fills `error`.
 std::optional<PlayerOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string Usage();
+
+// Starts the player anew, as this process with the command line it was started with (the
+// channel SDK's restart commands). Returns only when that fails: exit status 1, the error on
+// stderr.
+int RestartWithSameArguments(char** argv);
 
 }  // namespace player

@@ -8,11 +8,12 @@
 #include "DemoServer.h"
 #include "PlayerOptions.h"
 #include "SampleScene.h"
+#include "core/PlayerSettings.h"
 #include "debug/CSDebug.h"
 #include "debug/CSDebug_Online.h"
 #include "host/FirstScene.h"
 #include "host/PlayerBoot.h"
-#include "core/PlayerSettings.h"
+#include "platform/android/Bridge.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
@@ -44,11 +45,11 @@ bool ReadKey(const fs::path& path, std::string& key, std::string& error) {
 }
 
 // Points the player at the embedded demo servers and the packed demo content.
-bool SetUpDemo(const player::PlayerOptions& o, const fs::path& out, player::DemoServer& server,
+bool SetUpDemo(const player::PlayerOptions& o, const std::string& work, player::DemoServer& server,
                std::string& data, std::string& error) {
   fs::path content =
       o.content.empty() ? fs::path(WRENHOLD_BINARY_DIR) / "content" : fs::path(o.content);
-  if (!server.Start(content.string(), out.string(), error)) return false;
+  if (!server.Start(content.string(), work, error)) return false;
   auto& s = host::PlayerSettings::Get();
   if (!ReadKey(content / "keys" / "dev_public.txt", s.modulePublicKey, error)) return false;
   s.channelId = kDemoChannelId;
@@ -69,16 +70,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   const player::PlayerOptions& o = *options;
-  fs::path out = fs::absolute(o.outDir);
-  std::string data = o.dataDir.empty() ? (out / "data").string() : o.dataDir;
+  bool demoMode = !o.sampleScene && o.settings.empty();
+  auto folders = player::ChooseFolders(o, demoMode, error);
+  if (!folders) {
+    std::fprintf(stderr, "wrenhold: %s\n", error.c_str());
+    return 2;
+  }
+  std::string data = player::ReadOnlyFolder(o);
 
   player::DemoServer demo;
-  bool demoMode = !o.sampleScene && o.settings.empty();
   if (!o.settings.empty() && !host::PlayerSettings::LoadFile(o.settings, error)) {
     std::fprintf(stderr, "wrenhold: %s\n", error.c_str());
     return 2;
   }
-  if (demoMode && !SetUpDemo(o, out, demo, data, error)) {
+  if (demoMode && !SetUpDemo(o, folders->cache, demo, data, error)) {
     std::fprintf(stderr, "wrenhold: demo: %s\n", error.c_str());
     return 1;
   }
@@ -89,11 +94,12 @@ int main(int argc, char** argv) {
     fs::create_directories(settings.screenshotDir);
   }
 
-  engine::Application::SetFolders((out / "persistent").string(), (out / "cache").string(), data);
+  engine::Application::SetFolders(folders->persistent, folders->cache, data);
   engine::Screen::SetSize(o.width, o.height);
   EngineLog::Info(std::string("wrenhold: ") + (o.window ? "window " : "headless ") +
                   std::to_string(o.width) + "x" + std::to_string(o.height) + ", data in " +
-                  out.string() + ", built-in resources in " + data);
+                  folders->persistent + ", cache in " + folders->cache +
+                  ", built-in resources in " + data);
 
   gfx::DeviceOptions device;
   device.width = o.width;
@@ -138,10 +144,15 @@ int main(int argc, char** argv) {
       debugWindowOpened = true;
     }
     if (driver) driver->AfterFrame();
+    // The SDK stand-in's commands of this frame have run, so a "finishGame" ends the loop here.
+    android::UiThread::WaitIdle();
     gfx::Device::Present();
     engine::FrameLoop::WaitForNextFrame();
   }
-  if (demoMode && driver && !driver->handedOver()) {
+  // The demo quits only after the hand-over: a quit before it came from the game (the channel
+  // SDK's "finishGame"), a run that ended as asked.
+  const bool restart = engine::Application::restartRequested();
+  if (demoMode && driver && !driver->handedOver() && !engine::Application::quitRequested()) {
     EngineLog::Error("wrenhold: the demo did not reach the game module within " +
                      std::to_string(frames) + " frames");
     rcDemo = 1;
@@ -162,5 +173,6 @@ int main(int argc, char** argv) {
   demo.Stop();
   gui::GuiHost::Uninstall();
   gfx::Device::Shutdown();
+  if (restart) return player::RestartWithSameArguments(argv);
   return rc;
 }

@@ -1,6 +1,8 @@
 #include "platform/android/ChannelSdkSimulator.h"
 
 #include "platform/android/SystemServices.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/EngineLog.h"
 #include "platform/engine/StoredSettings.h"
 
 namespace android {
@@ -71,8 +73,19 @@ Value ChannelSdkSimulator::OnCall(const std::string& method, const Values& args)
       result = Application::Instance();
     if (it != scripts_.end()) answers = it->second.answers;
   }
+  EndOrRestart(method);
   for (auto& a : answers) Bridge::SendToReceiver(std::move(a.method), std::move(a.message));
   return result;
+}
+
+void ChannelSdkSimulator::EndOrRestart(const std::string& method) {
+  if (method == kFinishGame) {
+    engine::EngineLog::Info("channel SDK: finishGame: the game ends");
+    engine::Application::Quit();
+  } else if (method == kRestartApplication || method == kRestartGame) {
+    engine::EngineLog::Info("channel SDK: " + method + ": the game starts again");
+    engine::Application::Restart();
+  }
 }
 
 std::shared_ptr<ChannelSdkSimulator> ChannelSdkSimulator::Install(ChannelSdkSettings settings) {

@@ -26,6 +26,10 @@ struct ChannelSdkSettings {
 // The desktop stand-in for the publisher's channel SDK behind the current activity. Every call
 // is recorded; "getChannelId" and "getAppData" answer from the settings, "getApplication" with
 // the process's Application (SystemServices.h), other commands answer nothing unless scripted.
+// The commands that end or restart the app on a device do so here too, with one log line:
+// "finishGame" ends the player (engine::Application::Quit: the frame loop stops, exit status 0),
+// "restartApplication" and "restartGame" end it and start it again
+// (engine::Application::Restart).
 // Scripts are for tests: a result, a failure, or answers to send to "PlatformSDKCallback" after the
 // command ran. Safe to use from the main and the UI thread.
 class ChannelSdkSimulator : public Activity {
@@ -41,6 +45,9 @@ class ChannelSdkSimulator : public Activity {
   };
 
   static constexpr const char* kGetApplication = "getApplication";
+  static constexpr const char* kFinishGame = "finishGame";
+  static constexpr const char* kRestartApplication = "restartApplication";
+  static constexpr const char* kRestartGame = "restartGame";
 
   explicit ChannelSdkSimulator(ChannelSdkSettings settings = {});
 
@@ -63,6 +70,8 @@ class ChannelSdkSimulator : public Activity {
   Value OnCall(const std::string& method, const Values& args) override;
 
  private:
+  // What a device does on the commands that end or restart the app.
+  static void EndOrRestart(const std::string& method);
   struct Script {
     std::optional<Value> result;
     std::optional<std::string> failure;

@@ -1,5 +1,6 @@
 #include "platform/engine/Application.h"
 
+#include <atomic>
 #include <filesystem>
 
 namespace engine {
@@ -8,7 +9,8 @@ struct AppState {
   std::string persistent, cache, readOnly;
   RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
   int targetFrameRate = -1;
-  bool quit = false;
+  std::atomic<bool> quit{false};
+  std::atomic<bool> restart{false};
   Event<> lowMemory;
   int width = 1334, height = 750;
   Rect safeArea{};
@@ -64,7 +66,15 @@ void Application::Quit() {
 bool Application::quitRequested() {
   return app().quit;
 }
+void Application::Restart() {
+  app().restart = true;
+  app().quit = true;
+}
+bool Application::restartRequested() {
+  return app().restart;
+}
 void Application::ClearQuit() {
+  app().restart = false;
   app().quit = false;
 }
 

@@ -34,8 +34,15 @@ class Application {
   static void OpenPath(const std::string& url);
   static void SetDesktopOpener(bool on);
 
+  // Asks the player to end: its frame loop runs no frame after the one in which this is seen.
+  // Safe from any thread (the channel SDK ends the game from the platform's UI thread).
   static void Quit();
   static bool quitRequested();
+  // Quit, then the player starts again as a new process with the same arguments, the way an
+  // app restarted on a device begins its start-up anew.
+  static void Restart();
+  static bool restartRequested();
+  // Forgets a requested quit or restart (FrameLoop::ResetWorld does it for tests).
   static void ClearQuit();
 };
 

@@ -240,6 +240,7 @@ void FrameLoop::ResetWorld() {
   l.fixedNow = 0;
   l.lastFrameClock = -1;
   Time::Reset();
+  Application::ClearQuit();
 }
 
 }  // namespace engine

@@ -123,11 +123,15 @@ Camera* Camera::main() {
   return nullptr;
 }
 
-std::vector<Camera*> Camera::allCameras() {
-  auto out = Cameras::Where([](Camera* c) { return c->isActiveAndEnabled(); });
-  std::stable_sort(out.begin(), out.end(),
-                   [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
-  return out;
+const std::vector<Camera*>& Camera::allCameras() {
+  static auto* cameras = new std::vector<Camera*>();  // outlives static teardown, as Live does
+  Cameras::Where([](Camera* c) { return c->isActiveAndEnabled(); }, *cameras);
+  // Insertion sort: stable like std::stable_sort, without its scratch buffer, and a frame has
+  // a handful of cameras.
+  for (std::size_t i = 1; i < cameras->size(); ++i)
+    for (std::size_t j = i; j > 0 && (*cameras)[j]->depth() < (*cameras)[j - 1]->depth(); --j)
+      std::swap((*cameras)[j], (*cameras)[j - 1]);
+  return *cameras;
 }
 
 SortingSettings::SortingSettings(Camera* camera) {

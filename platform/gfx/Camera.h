@@ -76,8 +76,10 @@ class Camera : public engine::Component {
   bool isMain() const { return main_; }
   void SetMain(bool m) { main_ = m; }
   static Camera* main();
-  // Active and enabled cameras, ascending by depth (creation order between equal depths).
-  static std::vector<Camera*> allCameras();
+  // Active and enabled cameras, ascending by depth (creation order between equal depths). The
+  // list is one buffer, filled anew by each call (so a frame asks without allocating): copy it
+  // to keep it past the next call.
+  static const std::vector<Camera*>& allCameras();
 
   std::string_view TypeName() const override { return "Camera"; }
 

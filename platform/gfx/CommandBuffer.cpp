@@ -35,16 +35,24 @@ CommandBuffer& CommandBuffer::operator=(const CommandBuffer& o) = default;
 CommandBuffer::~CommandBuffer() = default;
 
 int CommandBuffer::commandCount() const {
-  return static_cast<int>(commands_.size());
+  return static_cast<int>(used_);
+}
+std::span<const RecordedCommand> CommandBuffer::commands() const {
+  return {commands_.data(), used_};
 }
 void CommandBuffer::Clear() {
-  commands_.clear();
+  used_ = 0;
 }
 
 RecordedCommand& CommandBuffer::Add(int type) {
-  commands_.emplace_back();
-  commands_.back().type = static_cast<CommandType>(type);
-  return commands_.back();
+  if (used_ == commands_.size()) commands_.emplace_back();
+  RecordedCommand& c = commands_[used_++];
+  std::vector<float> array = std::move(c.value.array);  // its storage serves the new command
+  c = RecordedCommand();
+  array.clear();
+  c.value.array = std::move(array);
+  c.type = static_cast<CommandType>(type);
+  return c;
 }
 
 namespace {

@@ -82,12 +82,15 @@ class CommandBuffer {
   void EndSample(std::string_view name);
 
   // Internal.
-  const std::vector<RecordedCommand>& commands() const { return commands_; }
+  std::span<const RecordedCommand> commands() const;
 
  private:
   RecordedCommand& Add(int type);
   std::string name_;
+  // Clear keeps the recorded slots (and the storage of their value arrays) for the next
+  // recording: a buffer re-recorded every frame then allocates nothing. The first `used_` count.
   std::vector<RecordedCommand> commands_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace gfx

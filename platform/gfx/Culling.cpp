@@ -11,6 +11,7 @@
 #include "platform/gfx/Trace.h"
 #include "platform/gfx/internal/Context.h"
 #include "platform/gfx/internal/Live.h"
+#include "platform/gfx/internal/StableSort.h"
 
 namespace gfx {
 
@@ -86,22 +87,32 @@ CullingResults RenderContext::Cull(const ScriptableCullingParameters& params) {
     if (r->shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
     if (Inside(planes, v.bounds)) d->renderers.push_back(std::move(v));
   }
-  // Directional lights first (in creation order), then the others nearest first.
-  std::vector<std::pair<float, Light*>> lights;
+  // Directional lights first (in creation order), then the others nearest first. The key's
+  // creation index makes the order total, so std::sort keeps equal keys in creation order
+  // without the scratch buffer std::stable_sort allocates.
+  struct Candidate {
+    float key;
+    int index;
+    Light* light;
+  };
+  static std::vector<Candidate> lights;  // reused: no allocation per cull once grown
+  lights.clear();
   for (Light* l : Light::allLights()) {
     glm::mat4 m = l->transform().localToWorldMatrix();
     glm::vec3 pos(m[3]);
     if (l->type != LightType::Directional && !SphereInside(planes, pos, l->range)) continue;
     float key =
         l->type == LightType::Directional ? -1.0f : glm::length(pos - params.cameraPosition);
-    lights.push_back({key, l});
+    lights.push_back({key, static_cast<int>(lights.size()), l});
   }
-  std::stable_sort(lights.begin(), lights.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(lights.begin(), lights.end(), [](const Candidate& a, const Candidate& b) {
+    return a.key != b.key ? a.key < b.key : a.index < b.index;
+  });
   if (static_cast<int>(lights.size()) > params.maximumVisibleLights &&
       params.maximumVisibleLights >= 0)
     lights.resize(params.maximumVisibleLights);
-  for (auto& [key, l] : lights) {
+  for (const Candidate& candidate : lights) {
+    Light* l = candidate.light;
     VisibleLight v;
     v.lightType = l->type;
     v.finalColor = glm::vec4(glm::vec3(l->color) * l->intensity, 1.0f);
@@ -128,8 +139,23 @@ int CullingResults::visibleRendererCount() const {
   return data_ ? static_cast<int>(data_->renderers.size()) : 0;
 }
 
+int CullingResults::visibleRendererCount(int layerMask) const {
+  if (!data_) return 0;
+  int count = 0;
+  for (const auto& r : data_->renderers)
+    if (layerMask & (1 << (r.layer & 31))) ++count;
+  return count;
+}
+
 std::vector<int> CullingResults::GetLightIndexMap() const {
   return data_ ? data_->lightIndexMap : std::vector<int>{};
+}
+
+void CullingResults::GetLightIndexMap(std::vector<int>& out) const {
+  if (data_)
+    out.assign(data_->lightIndexMap.begin(), data_->lightIndexMap.end());
+  else
+    out.clear();
 }
 
 void CullingResults::SetLightIndexMap(std::span<const int> map) {
@@ -249,7 +275,8 @@ void Sort(std::vector<DrawItem>& items, SortingCriteria c) {
   const bool backToFront = HasFlag(c, SortingCriteria::BackToFront);
   const bool frontToBack = HasFlag(c, SortingCriteria::QuantizedFrontToBack);
   const bool state = HasFlag(c, SortingCriteria::OptimizeStateChanges);
-  std::stable_sort(items.begin(), items.end(), [=](const DrawItem& a, const DrawItem& b) {
+  static std::vector<DrawItem> scratch;  // the merge buffer, kept between calls
+  detail::StableSort(items, scratch, [=](const DrawItem& a, const DrawItem& b) {
     if (layer) {
       if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
       if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;

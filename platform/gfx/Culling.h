@@ -51,8 +51,12 @@ class CullingResults {
 
   const std::vector<VisibleLight>& visibleLights() const;
   int visibleRendererCount() const;
+  // Of those, the renderers on a layer of `layerMask`.
+  int visibleRendererCount(int layerMask) const;
   // Visible light index -> per-object light index (-1 leaves the light out of object lists).
   std::vector<int> GetLightIndexMap() const;
+  // The same into `out`, whose storage is kept: the form a frame uses to allocate nothing.
+  void GetLightIndexMap(std::vector<int>& out) const;
   void SetLightIndexMap(std::span<const int> map);
 
   // View and projection of a directional light's shadow cascade `splitIndex` of `splitCount`;

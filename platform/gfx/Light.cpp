@@ -29,8 +29,10 @@ Light::~Light() {
   Lights::Remove(this);
 }
 
-std::vector<Light*> Light::allLights() {
-  return Lights::Where([](Light* l) { return l->isActiveAndEnabled(); });
+const std::vector<Light*>& Light::allLights() {
+  static auto* lights = new std::vector<Light*>();  // outlives static teardown, as Live does
+  Lights::Where([](Light* l) { return l->isActiveAndEnabled(); }, *lights);
+  return *lights;
 }
 
 }  // namespace gfx

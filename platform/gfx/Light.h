@@ -30,8 +30,9 @@ class Light : public engine::Component {
   float shadowNearPlane = 0.2f;
   int cullingMask = -1;
 
-  // Active and enabled lights in creation order.
-  static std::vector<Light*> allLights();
+  // Active and enabled lights in creation order. The list is one buffer, filled anew by each
+  // call (so a frame asks without allocating): copy it to keep it past the next call.
+  static const std::vector<Light*>& allLights();
 
   std::string_view TypeName() const override { return "Light"; }
 };

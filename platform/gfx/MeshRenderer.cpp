@@ -48,7 +48,9 @@ Bounds MeshRenderer::bounds() const {
 }
 
 std::vector<MeshRenderer*> MeshRenderer::allRenderers() {
-  return Renderers::Where([](MeshRenderer* r) { return r->isActiveAndEnabled(); });
+  std::vector<MeshRenderer*> out;
+  Renderers::Where([](MeshRenderer* r) { return r->isActiveAndEnabled(); }, out);
+  return out;
 }
 
 }  // namespace gfx

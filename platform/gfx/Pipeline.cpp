@@ -93,7 +93,8 @@ RenderContext& frameContext() {
   return *c;
 }
 
-void RenderCameras(std::vector<Camera*> cameras) {
+namespace {
+void RenderCameraList(std::vector<Camera*>& cameras) {
   if (!Device::started()) return;
   // The engine's screen size is the one to draw at (the player may change it).
   if (engine::Screen::width() > 0 && engine::Screen::height() > 0)
@@ -116,8 +117,17 @@ void RenderCameras(std::vector<Camera*> cameras) {
   Assets::FreeDestroyed();
 }
 
+}  // namespace
+
+void RenderCameras(std::vector<Camera*> cameras) {
+  RenderCameraList(cameras);
+}
+
 void RenderFrame() {
-  RenderCameras(Camera::allCameras());
+  // One list kept for the process: the pipeline may reorder it, and a frame allocates nothing.
+  static auto* cameras = new std::vector<Camera*>();
+  *cameras = Camera::allCameras();
+  RenderCameraList(*cameras);
 }
 
 }  // namespace gfx

@@ -29,11 +29,17 @@ void RenderContext::SetupCameraProperties(Camera* camera, bool) {
 void RenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) {
   ContextOp op;
   op.kind = ContextOp::Kind::Commands;
-  op.begin = queue_->commands.size();
-  queue_->commands.insert(queue_->commands.end(), buffer.commands().begin(),
-                          buffer.commands().end());
-  op.end = queue_->commands.size();
-  op.bufferName = buffer.name();
+  ContextQueue& q = *queue_;
+  op.begin = q.commandsUsed;
+  for (const RecordedCommand& c : buffer.commands()) {
+    if (q.commandsUsed == q.commands.size())
+      q.commands.push_back(c);
+    else
+      q.commands[q.commandsUsed] = c;
+    ++q.commandsUsed;
+  }
+  op.end = q.commandsUsed;
+  op.bufferName = queue_->KeepBufferName(buffer.name());
   queue_->ops.push_back(std::move(op));
 }
 
@@ -71,8 +77,9 @@ void RenderContext::Submit() {
 
 void RenderContext::BeginRenderCall() {
   queue_->ops.clear();
-  queue_->commands.clear();
+  queue_->commandsUsed = 0;
   queue_->cullingsUsed = 0;
+  queue_->bufferNamesUsed = 0;
   queue_->exec.camera.reset();
 }
 
@@ -96,13 +103,25 @@ CullingData* ContextQueue::NewCulling() {
   return d;
 }
 
+std::size_t ContextQueue::KeepBufferName(const std::string& name) {
+  if (bufferNamesUsed == bufferNames.size()) bufferNames.emplace_back();
+  bufferNames[bufferNamesUsed].assign(name);
+  return bufferNamesUsed++;
+}
+
+RenderTexture* ContextQueue::FindTemporary(int id) const {
+  for (const auto& [key, texture] : temporaries)
+    if (key == id) return texture;
+  return nullptr;
+}
+
 void ContextQueue::Run() {
   // Ops may not be added while running (nothing here records), but keep indices safe.
   for (std::size_t i = 0; i < ops.size(); ++i) {
     const ContextOp& op = ops[i];
     switch (op.kind) {
       case ContextOp::Kind::Commands:
-        if (Trace::enabled()) Trace::Record(TraceKind::ExecuteBuffer, op.bufferName);
+        if (Trace::enabled()) Trace::Record(TraceKind::ExecuteBuffer, bufferNames[op.bufferName]);
         for (std::size_t c = op.begin; c < op.end; ++c) RunCommand(commands[c]);
         break;
       case ContextOp::Kind::SetupCamera:
@@ -120,7 +139,8 @@ void ContextQueue::Run() {
     }
   }
   ops.clear();
-  commands.clear();
+  commandsUsed = 0;
+  bufferNamesUsed = 0;
 }
 
 void ContextQueue::SetViewProjection(const glm::mat4& view, const glm::mat4& projection) {
@@ -184,9 +204,8 @@ bool ContextQueue::Resolve(const RenderTargetIdentifier& id, RenderTexture** tex
       return true;
     }
     case RenderTargetIdentifier::Kind::Property: {
-      auto it = temporaries.find(id.nameId);
-      if (it != temporaries.end()) {
-        *tex = it->second;
+      if (RenderTexture* temporary = FindTemporary(id.nameId)) {
+        *tex = temporary;
         return true;
       }
       *tex = dynamic_cast<RenderTexture*>(Shader::GetGlobalTexture(id.nameId));
@@ -269,7 +288,7 @@ Texture* ContextQueue::ResolveTexture(const RenderTargetIdentifier& id) {
 void ContextQueue::GetTemporary(int id, const RenderTextureDescriptor& desc, FilterMode filter) {
   ReleaseTemporary(id);  // a second get of a live id would otherwise leak the first
   RenderTexture* t = TemporaryPool::Get(desc, filter);
-  temporaries[id] = t;
+  temporaries.emplace_back(id, t);
   Shader::SetGlobalTexture(id, t);
   if (Trace::enabled()) {
     char buf[64];
@@ -280,12 +299,15 @@ void ContextQueue::GetTemporary(int id, const RenderTextureDescriptor& desc, Fil
 }
 
 void ContextQueue::ReleaseTemporary(int id) {
-  auto it = temporaries.find(id);
+  auto it = std::find_if(temporaries.begin(), temporaries.end(),
+                         [id](const auto& entry) { return entry.first == id; });
   if (it == temporaries.end()) return;
-  if (Shader::GetGlobalTexture(id) == it->second) Shader::SetGlobalTexture(id, nullptr);
-  if (exec.target.colorTexture == it->second) exec.target.colorTexture = nullptr;
-  TemporaryPool::Release(it->second);
-  temporaries.erase(it);
+  RenderTexture* t = it->second;
+  *it = temporaries.back();  // the order of the list means nothing
+  temporaries.pop_back();
+  if (Shader::GetGlobalTexture(id) == t) Shader::SetGlobalTexture(id, nullptr);
+  if (exec.target.colorTexture == t) exec.target.colorTexture = nullptr;
+  TemporaryPool::Release(t);
   if (Trace::enabled()) Trace::Record(TraceKind::ReleaseTemporary, PropertyName(id));
 }
 
@@ -300,9 +322,9 @@ void ContextQueue::DoBlit(const RecordedCommand& c) {
   RecordedCommand bind;
   bind.a = c.b;
   bind.flag0 = true;  // colour only: a blit writes no depth
+  // The binding sets the viewport: the whole texture, or the camera's pixel rectangle of its
+  // own target, so that side-by-side cameras each keep their part of the screen.
   BindTargets(bind);
-  auto& dev = detail::DeviceState::Get();
-  dev.Viewport(0, 0, exec.target.width, exec.target.height);
   if (Trace::enabled())
     Trace::Record(TraceKind::Blit, c.a.DebugName(),
                   c.b.DebugName() + (c.flag0 ? " with " + mat->name() : std::string()));

@@ -152,14 +152,20 @@ bool ModuleLoader::hasPublicKey() {
   return State().publicKey.has_value();
 }
 
+bool ModuleLoader::CheckSignature(const std::string& name, std::span<const std::uint8_t> bytes,
+                                  std::string_view signature, std::string* error) {
+  LoaderState& state = State();
+  if (!state.publicKey) return Refuse(error, name, "refused: no module public key is set"), false;
+  if (signature.empty()) return Refuse(error, name, "refused: not signed"), false;
+  if (!packages::VerifySignature(bytes, signature, *state.publicKey))
+    return Refuse(error, name, "refused: the signature does not verify"), false;
+  return true;
+}
+
 std::shared_ptr<Module> ModuleLoader::LoadModule(const std::string& name,
                                                  std::span<const std::uint8_t> bytes,
                                                  std::string_view signature, std::string* error) {
-  LoaderState& state = State();
-  if (!state.publicKey) return Refuse(error, name, "refused: no module public key is set");
-  if (signature.empty()) return Refuse(error, name, "refused: not signed");
-  if (!packages::VerifySignature(bytes, signature, *state.publicKey))
-    return Refuse(error, name, "refused: the signature does not verify");
+  if (!CheckSignature(name, bytes, signature, error)) return nullptr;
 
   std::string why;
   int fd = SealedMemoryFile(name, bytes, why);
@@ -173,7 +179,7 @@ std::shared_ptr<Module> ModuleLoader::LoadModule(const std::string& name,
   std::shared_ptr<Module> module(new Module(name, handle, fd));
   if (!ReadTypeTable(handle, module->types_, why)) return Refuse(error, name, why);
 
-  auto& list = state.modules;
+  auto& list = State().modules;
   std::erase_if(list, [&](const auto& e) { return e.first == name || e.second.expired(); });
   list.emplace_back(name, module);
   return module;

@@ -81,6 +81,11 @@ class ModuleLoader {
   static void ClearPublicKey();
   static bool hasPublicKey();
 
+  // Checks `signature` (base64 of the Ed25519 signature of exactly `bytes`) against the key,
+  // without loading anything: an update checks its modules before it is made local. False with
+  // the reason in `error` and in the log.
+  static bool CheckSignature(const std::string& name, std::span<const std::uint8_t> bytes,
+                             std::string_view signature, std::string* error = nullptr);
   // Checks `signature` (base64 of the Ed25519 signature of exactly `bytes`), loads the module
   // from a sealed in-memory file and reads its type table. nullptr on any failure, with the
   // reason in `error` and in the log.

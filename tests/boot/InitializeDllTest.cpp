@@ -96,7 +96,7 @@ TEST_F(GameModuleLoader, EveryFailureFinishesFailedWithItsReason) {
          BuildBuiltin();
          TamperPacked(packages::PackageNameForPath(kPreloadRefresh));
        },
-       "UIHotResPanel is null", "differs from the catalogue's"},
+       "ScriptableObject/PreloadRefresh.zip did not load", "differs from the catalogue's"},
       {"first asset not text",
        [this] { AddAsset(kPreloadRefresh, packages::AssetType::Template, R"({"name": "x"})"); },
        "UIHotResPanel is null", "is a template, not a text"},

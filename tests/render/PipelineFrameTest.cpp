@@ -510,6 +510,8 @@ TEST_P(CameraStatus, IsBuiltFromCameraAndAsset) {
   ResetAsset();
   gfx::Camera* first = AddCamera("first", 0, CameraClearFlags::SolidColor);
   gfx::Camera* second = AddCamera("second", 1, CameraClearFlags::Depth);
+  // Something of the scene in view: a camera that shows only its background gets no profile.
+  AddQuad("in view", Unlit({0.5f, 0.5f, 0.5f, 1}, 2000), {0, 0, 5});
   GetParam().setup(*this, second, asset());
   Render({first, second});
   ASSERT_EQ(seen.size(), 2u);

@@ -87,6 +87,13 @@ class Bloom : public PostTest {
     PostTest::TearDown();
   }
   gfx::FloatImage Result() { return gfx::Device::ReadPixelsFloat(result_.get()); }
+  // A camera before a wall of the colour (gamma, as a background colour is given): a camera
+  // with nothing of the scene in view post-processes nothing.
+  gfx::Camera* WallCamera(const std::string& name, float depth,
+                          const gfx::Color& color = {0, 0, 0, 1}) {
+    AddQuad(name + " wall", render::GammaToLinear(color), {0, 0, 5}, 40.0f);
+    return AddCamera(name, depth);
+  }
   static gfx::Color At(const gfx::FloatImage& image, int x, int y) {
     const float* p = image.At(x, y);
     return {p[0], p[1], p[2], p[3]};
@@ -105,7 +112,7 @@ TEST_F(Bloom, OfBlackIsBlackAndUnderTheThresholdIsZero) {
   } cases[] = {{"black", {0, 0, 0, 1}}, {"under half the threshold", {0.3f, 0.3f, 0.3f, 1}}};
   for (const Case& c : cases) {
     engine::FrameLoop::ResetWorld();
-    AddCamera("cam", 0)->SetBackgroundColor(c.scene);
+    WallCamera("cam", 0, c.scene);
     Render();
     const gfx::FloatImage image = Result();
     for (int y = 0; y < image.height; y += 5)
@@ -116,7 +123,7 @@ TEST_F(Bloom, OfBlackIsBlackAndUnderTheThresholdIsZero) {
 }
 
 TEST_F(Bloom, OfUniformInputIsUniform) {
-  AddCamera("cam", 0)->SetBackgroundColor({1, 1, 1, 1});
+  WallCamera("cam", 0, {1, 1, 1, 1});
   Render();
   const float threshold = render::GammaToLinearSpace(0.9f), knee = threshold * 0.5f;
   const float soft = std::clamp(1.0f - threshold + knee, 0.0f, 2.0f * knee);
@@ -131,7 +138,7 @@ TEST_F(Bloom, OfUniformInputIsUniform) {
 
 TEST_F(Bloom, AnEightPixelTargetUsesTwoLevelsAndOneUpStep) {
   profile_->bloomScale = {1, 1, 1, 1};
-  gfx::Camera* cam = AddCamera("cam", 0);
+  gfx::Camera* cam = WallCamera("cam", 0);
   cam->SetRect({0, 0, 8.0f / kScreen, 8.0f / kScreen});
   Render();
   std::vector<std::string> blits;
@@ -149,7 +156,7 @@ TEST_F(Bloom, AnEightPixelTargetUsesTwoLevelsAndOneUpStep) {
 }
 
 TEST_F(Bloom, ASecondCameraGetsLevelsOfItsOwnSize) {
-  AddCamera("big", 0);
+  WallCamera("big", 0);
   gfx::Camera* small = AddCamera("small", 1);
   small->SetRect({0, 0, 0.5f, 0.5f});
   Render();
@@ -162,7 +169,7 @@ TEST_F(Bloom, ASecondCameraGetsLevelsOfItsOwnSize) {
 
 TEST_F(Bloom, AOnePixelTargetIsFilteredAtOnePixelWithALogLine) {
   posttest::LogCapture log;
-  gfx::Camera* cam = AddCamera("dot", 0);
+  gfx::Camera* cam = WallCamera("dot", 0);
   cam->SetRect({0, 0, 1.0f / kScreen, 1.0f / kScreen});
   Render();
   EXPECT_EQ(log.Count("a 1 x 1 target has no half size"), 1) << log.Dump();
@@ -185,7 +192,7 @@ TEST_F(Bloom, DoesNotRunWithoutAProfileOrWithPostProcessingOff) {
     }
     gfx::Trace::Clear();
     engine::FrameLoop::ResetWorld();
-    AddCamera("cam", 0);
+    WallCamera("cam", 0);
     Render();
     EXPECT_EQ(Count(gfx::TraceKind::GetTemporary, "bloomPyramid_0"), 0) << "case " << c;
     EXPECT_EQ(seenResult_.kind, gfx::RenderTargetIdentifier::Kind::None) << "case " << c;

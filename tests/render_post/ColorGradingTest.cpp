@@ -35,6 +35,9 @@ class Grading : public PostTest {
   void SetUp() override {
     PostTest::SetUp();
     asset().gammaSpaceUI = false;
+    // Something of the scene in view of the cameras at the origin, of the grey that the
+    // two-camera case clears to: a camera that sees nothing of the scene is not graded.
+    AddQuad("wall", render::GammaToLinear({0.6f, 0.6f, 0.6f, 1}), {0, 0, 5}, 40.0f);
   }
   render::TQPipelineEffectProfile* GradingProfile(const std::string& name) {
     auto* p = PlainProfile(name);

@@ -115,6 +115,7 @@ TEST_F(Occlusion, TargetSizesFollowTheDownSample) {
                {40, false, "1x1", "1x1"},
                {-3, true, "64x64", "64x64"}};
   AddCamera("cam", 0);
+  AddQuad("wall", {0.6f, 0.5f, 0.4f, 1}, {0, 0, 5}, 20.0f);
   for (const Case& c : cases) {
     profile_->hbaoDownSample = c.shift;
     profile_->hbaoDownSampleOnlyBlur = c.onlyBlur;
@@ -129,6 +130,7 @@ TEST_F(Occlusion, TargetSizesFollowTheDownSample) {
 TEST_F(Occlusion, SettingsOutOfRangeAreRefusedOrClampedWithALogLine) {
   posttest::LogCapture log;
   AddCamera("cam", 0);
+  AddQuad("wall", {0.6f, 0.5f, 0.4f, 1}, {0, 0, 5}, 20.0f);
   profile_->hbaoRadius = 0.0f;
   Render();
   Render();
@@ -153,6 +155,7 @@ TEST_F(Occlusion, OnlyShowingTheTermCopiesItOverTheImage) {
 TEST_F(Occlusion, TheStencilTestFollowsExcludePlayer) {
   const render::KeywordIds& ids = render::KeywordIds::Get();
   AddCamera("cam", 0);
+  AddQuad("wall", {0.6f, 0.5f, 0.4f, 1}, {0, 0, 5}, 20.0f);
   profile_->hbaoExcludePlayer = true;
   profile_->hbaoSceneStencilRef = 77;
   Render();

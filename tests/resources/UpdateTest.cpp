@@ -1,7 +1,9 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <limits>
 #include <set>
+#include <stdexcept>
 
 #include "ResourceTestSupport.h"
 #include "platform/http/Settings.h"
@@ -239,7 +241,9 @@ TEST_F(Update, OverrideWritesTheCatalogueBeforeTheVersionFile) {
 
   // The catalogue cannot be written: the version file must not name it.
   fs::create_directories(catalogue / "blocker");
-  EXPECT_FALSE(update->assets->Override());
+  std::string error;
+  EXPECT_FALSE(update->Override(&error));
+  EXPECT_NE(error.find(catalogue.string()), std::string::npos) << "the reason names the file";
   EXPECT_FALSE(fs::exists(version));
   EXPECT_EQ(Versions::LocalVersion().version, "1");
   fs::remove_all(catalogue);
@@ -379,6 +383,165 @@ TEST_F(Update, DownloadListsEdgeCases) {
   ASSERT_TRUE(RunUntil([&] { return empty->isDone(); }));
   EXPECT_EQ(empty->status, OperationStatus::Success) << empty->error;
   EXPECT_TRUE(finite);
+}
+
+TEST_F(Update, LengthsThatCannotBeRightAreRefusedWithTheEntrysName) {
+  const auto& changed = Entry(v2, "Table/changed.zip");
+  const auto& added = Entry(v2, "Table/new.zip");
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const struct {
+    const char* what;
+    std::vector<std::pair<packages::CatalogueEntry, std::int64_t>> lengths;
+    const char* error;  // "" when the check succeeds
+  } cases[] = {
+      {"negative", {{changed, -1}}, "\"Table/changed.zip\": negative length"},
+      {"zero for bytes", {{changed, 0}}, "\"Table/changed.zip\": length 0"},
+      {"overflowing sum", {{changed, kMax}, {added, 1}}, "\"Table/new.zip\": its length 1 makes"},
+      {"the largest length alone", {{changed, kMax}}, ""},
+  };
+  for (const auto& c : cases) {
+    auto size = std::make_shared<resources::GetDownloadSize>();
+    for (const auto& [entry, length] : c.lengths) {
+      size->bundles.push_back(entry);
+      size->bundles.back().length = length;
+    }
+    size->Start();
+    ASSERT_TRUE(RunUntil([&] { return size->isDone(); })) << c.what;
+    if (*c.error) {
+      EXPECT_EQ(size->status, OperationStatus::Failed) << c.what;
+      EXPECT_EQ(size->error.rfind(c.error, 0), 0u) << c.what << ": " << size->error;
+    } else {
+      EXPECT_EQ(size->status, OperationStatus::Success) << c.what << ": " << size->error;
+      EXPECT_EQ(size->totalSize, kMax) << c.what;
+    }
+  }
+  // An empty file is the one thing a length of 0 may describe.
+  auto empty = std::make_shared<resources::GetDownloadSize>();
+  empty->bundles = {changed};
+  empty->bundles[0].length = 0;
+  empty->bundles[0].md5 = std::string(resources::GetDownloadSize::kEmptyMd5);
+  empty->Start();
+  ASSERT_TRUE(RunUntil([&] { return empty->isDone(); }));
+  EXPECT_EQ(empty->status, OperationStatus::Success) << empty->error;
+  EXPECT_EQ(empty->result.size(), 1u) << "counted although it adds no bytes";
+}
+
+TEST_F(Update, DamagedOrMissingPackagesAreFetchedAgainByTheNextCheck) {
+  auto update = CheckVersion();
+  auto first = Fetch(Measure(update));
+  ASSERT_EQ(first->status, OperationStatus::Success) << first->error;
+  ASSERT_TRUE(update->Override());
+  update->Dispose();
+  // The on-demand package lands in the download folder by its first load.
+  auto lazy = resources::Asset::LoadAsync("Table/lazy", resources::AssetType::Text);
+  ASSERT_TRUE(RunUntil([&] { return lazy->isDone(); }));
+  ASSERT_EQ(lazy->status, resources::LoadableStatus::Success) << lazy->error;
+  lazy->Release();
+  auto unchanged = Measure(CheckVersion());
+  EXPECT_TRUE(unchanged->result.empty()) << "a whole install has nothing to fetch";
+
+  auto flip = [](const fs::path& path) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(40);
+    const char c = static_cast<char>(file.get());
+    file.seekp(40);
+    file.put(static_cast<char>(c ^ 0x20));
+  };
+  flip(Stored(Entry(v2, "Table/changed.zip")));
+  fs::remove(Stored(Entry(v2, "Table/new.zip")));
+  fs::resize_file(Stored(Entry(v2, "Table/already.zip")), 10);
+  flip(Stored(Entry(v2, "Table/lazy.zip")));
+
+  // The next launch: the resource system starts over and checks version 2 again.
+  Versions::Reset();
+  Boot();
+  Versions::ParseParameterList(
+      {{"resUrl", server->baseUrl()}, {"resourcesUrl", "res"}, {"CDNVersion", "7"}});
+  Versions::ServerResVersion = "2";
+  auto update2 = CheckVersion();
+  auto size = Measure(update2);
+  ASSERT_EQ(size->status, OperationStatus::Success) << size->error;
+  EXPECT_EQ(Names(size->result), (std::set<std::string>{"Table/changed.zip", "Table/new.zip",
+                                                        "Table/already.zip", "Table/lazy.zip"}));
+  EXPECT_TRUE(Logged("Table/changed.zip is not whole: ")) << "the damage names the file";
+  auto repair = Fetch(size);
+  ASSERT_EQ(repair->status, OperationStatus::Success) << repair->error;
+  for (const char* name : {"Table/changed.zip", "Table/new.zip", "Table/already.zip",
+                           "Table/lazy.zip"}) {
+    const auto& entry = Entry(v2, name);
+    EXPECT_EQ(packages::Md5Hex(ReadFile(Stored(entry))), entry.md5) << name;
+  }
+  EXPECT_TRUE(Measure(CheckVersion())->result.empty()) << "repaired";
+}
+
+TEST_F(Update, ALoadThatFindsDamageSaysWhichFile) {
+  ASSERT_TRUE(Fetch(Measure(CheckVersion()))->status == OperationStatus::Success);
+  ASSERT_TRUE(CheckVersion()->Override());
+  const auto& entry = Entry(v2, "Table/changed.zip");
+  fs::resize_file(Stored(entry), fs::file_size(Stored(entry)) - 1);
+  auto asset = resources::Asset::LoadAsync("Table/changed", resources::AssetType::Text);
+  ASSERT_TRUE(RunUntil([&] { return asset->isDone(); }));
+  EXPECT_EQ(asset->status, resources::LoadableStatus::Failed);
+  EXPECT_NE(asset->error.find(Stored(entry).string()), std::string::npos) << asset->error;
+  EXPECT_EQ(Requests("Table/changed.zip"), 1) << "a load does not fetch behind the check's back";
+}
+
+TEST_F(Update, OnlyWebAddressesMayComeFromTheConfiguration) {
+  const std::string web = server->baseUrl();  // "http://127.0.0.1:<port>"
+  const struct {
+    std::string resUrl;
+    bool parsed;   // ParseParameterList takes it
+    bool checked;  // the update check then succeeds
+  } cases[] = {
+      {"file://" + www.string(), false, false},
+      {"FILE://" + www.string(), false, false},
+      {"ftp://127.0.0.1", false, false},
+      {"", true, false},
+      {web.substr(std::string("http://").size()), true, false},  // no scheme at all
+      {"HTTP" + web.substr(4), true, true},
+      {web, true, true},
+  };
+  for (const auto& c : cases) {
+    Versions::ParseParameterList({{"resUrl", web}});
+    if (!c.parsed) {
+      EXPECT_THROW(Versions::ParseParameterList({{"resUrl", c.resUrl}}), std::invalid_argument)
+          << c.resUrl;
+      EXPECT_EQ(Versions::ResUrl, web) << c.resUrl << ": the address is not taken";
+      continue;
+    }
+    Versions::ParseParameterList({{"resUrl", c.resUrl}});
+    auto update = CheckVersion();
+    EXPECT_EQ(update->status == OperationStatus::Success, c.checked)
+        << c.resUrl << ": " << update->error;
+    if (!c.checked) {
+      EXPECT_NE(update->error.find("is not an http or https address"), std::string::npos)
+          << c.resUrl << ": " << update->error;
+    }
+    update->Dispose();
+  }
+  // A load on demand asks the same address.
+  ASSERT_TRUE(CheckVersion()->Override());
+  Versions::DownloadUrl = "file://" + (www / "Android" / "res").string() + "/";
+  auto lazy = resources::Asset::LoadAsync("Table/new", resources::AssetType::Text);
+  ASSERT_TRUE(RunUntil([&] { return lazy->isDone(); }));
+  EXPECT_EQ(lazy->status, resources::LoadableStatus::Failed);
+  EXPECT_NE(lazy->error.find("is not an http or https address"), std::string::npos)
+      << lazy->error;
+  EXPECT_EQ(Requests("Table/new.zip"), 0);
+}
+
+TEST_F(Update, StrayHalvesOfAtomicWritesGoAtTheNextStart) {
+  const std::vector<fs::path> stray = {persistentDir / "Version.json.tmp",
+                                       persistentDir / (v2.catalogueFile + ".tmp"),
+                                       cacheDir / "VerifiedFiles.json.tmp"};
+  const std::vector<fs::path> kept = {persistentDir / "notes.tmp", persistentDir / "keep.json"};
+  for (const auto& path : stray) std::ofstream(path) << "{";
+  for (const auto& path : kept) std::ofstream(path) << "{}";
+  Versions::Reset();
+  Boot();
+  for (const auto& path : stray) EXPECT_FALSE(fs::exists(path)) << path;
+  for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_EQ(Versions::LocalVersion().version, "1");
 }
 
 }  // namespace

@@ -22,13 +22,16 @@ TEST_F(Configuration, FailingTwiceShowsTheCentreTipAndStops) {
   EXPECT_EQ(Requests(*webServer, kConfigPath), 2);
   EXPECT_EQ(Requests(*webServer, kVersionFile), 0);
   EXPECT_TRUE(Shown(kProgress)) << "the progress panel stays with nothing running";
-  EXPECT_FALSE(Logged(kGameModuleLine));
+  EXPECT_FALSE(HandedOver());
+  EXPECT_TRUE(Shown(kFailureBox)) << "and ends on the failure box, not an empty background";
+  EXPECT_NE(Text(kFailureText).find(kCheckFailedTip), std::string::npos) << Text(kFailureText);
+  EXPECT_EQ(Step(), host::StartupStep::Value::Failed);
 }
 
 TEST_F(Configuration, FailingOnceIsAskedAgainAndGoesOn) {
   webServer->SetFault(kConfigPath, serve::Fault{.status = 503, .times = 1});
   Boot();
-  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  ASSERT_TRUE(RunUntil([this] { return HandedOver(); })) << Describe(logs);
   EXPECT_EQ(Requests(*webServer, kConfigPath), 2);
   EXPECT_TRUE(CenterTips().empty());
 }
@@ -51,6 +54,7 @@ struct AnswerCase {
   std::string body;
   bool checksVersion;  // the update check asks the server's version file
   const char* logStart;
+  const char* failure;  // in the failure box's text, where the start-up stops
 };
 
 class ConfigurationAnswers : public Configuration,
@@ -64,32 +68,32 @@ TEST_P(ConfigurationAnswers, StopOrCheck) {
   Settle();
   EXPECT_EQ(Requests(*webServer, kVersionFile) > 0, c.checksVersion);
   EXPECT_TRUE(LoggedStartingWith(c.logStart)) << Describe(logs);
-  EXPECT_FALSE(Logged(kGameModuleLine));
+  EXPECT_FALSE(HandedOver());
   EXPECT_TRUE(Shown(kProgress));
   EXPECT_EQ(Requests(*webServer, kConfigPath), 1);
+  EXPECT_TRUE(Shown(kFailureBox)) << "the player sees why";
+  EXPECT_NE(Text(kFailureText).find(c.failure), std::string::npos) << Text(kFailureText);
+  EXPECT_EQ(Step(), host::StartupStep::Value::Failed);
+  EXPECT_EQ(FailureText(), Text(kFailureText));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, ConfigurationAnswers,
-    ::testing::Values(AnswerCase{"Empty", "", false, "resourceInfo text data is null"},
-                      AnswerCase{"NullResourceUrl", R"({"resUrl": null, "adResVersion": "1"})",
-                                 false, "Error code 2: "},
-                      AnswerCase{"NullVersion", R"({"adResVersion": null})", false,
-                                 "Error code 2: "}),
+    ::testing::Values(
+        AnswerCase{"Empty", "", false, "resourceInfo text data is null",
+                   "resourceInfo text data is null"},
+        AnswerCase{"NullResourceUrl", R"({"resUrl": null, "adResVersion": "1"})", false,
+                   "Error code 2: ", "value of \"resUrl\" is null"},
+        AnswerCase{"NullVersion", R"({"adResVersion": null})", false, "Error code 2: ",
+                   "value of \"adResVersion\" is null"},
+        // Garbage gives no address to check against: the check never starts.
+        AnswerCase{"NotAnObject", "[]", false, "resourceInfo json data is null",
+                   "resourceInfo json data is null"},
+        AnswerCase{"NotJson", "<html>", false, "resourceInfo json data is null",
+                   "resourceInfo json data is null"},
+        AnswerCase{"FileResourceUrl", R"({"resUrl": "file:///", "adResVersion": "1"})", false,
+                   "Error code 2: ", "is not an http or https address"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(Configuration, NotAnObjectStillRunsTheCheckWhichFailsWithTheRedTip) {
-  webServer->SetContent(kConfigPath, "[]");
-  Boot();
-  ASSERT_TRUE(RunUntil([] { return !DownTips().empty(); })) << Describe(logs);
-  EXPECT_TRUE(Logged("resourceInfo json data is null"));
-  ASSERT_EQ(DownTips().size(), 1u);
-  // No resource URL was given: the version file cannot even be asked for.
-  EXPECT_NE(DownTips()[0].find("资源更新检测失败   version not exist. GET Version.json"),
-            std::string::npos)
-      << DownTips()[0];
-  EXPECT_FALSE(Logged(kGameModuleLine));
-}
 
 // The CDN version as the configuration gives it, and the query every resource file is asked with.
 struct CdnCase {
@@ -103,7 +107,7 @@ class CdnVersions : public Configuration, public ::testing::WithParamInterface<C
 TEST_P(CdnVersions, AreTheQueryOfResourceFiles) {
   SetConfig({{"CDNVersion", GetParam().value}});
   Boot();
-  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  ASSERT_TRUE(RunUntil([this] { return HandedOver(); })) << Describe(logs);
   auto asked = RequestsTo(*webServer, kVersionFile);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].query, GetParam().query);
@@ -134,9 +138,9 @@ TEST_P(UpdateTipSwitch, DecidesWhetherTheDialogAsks) {
     ASSERT_TRUE(RunUntil([] { return Shown(kDialog); })) << Describe(logs);
     Settle();
     EXPECT_TRUE(Shown(kDialog));
-    EXPECT_FALSE(Logged(kGameModuleLine)) << "the download waits for the answer";
+    EXPECT_FALSE(HandedOver()) << "the download waits for the answer";
   } else {
-    ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+    ASSERT_TRUE(RunUntil([this] { return HandedOver(); })) << Describe(logs);
     EXPECT_EQ(engine::SceneObject::Find(kDialog), nullptr);
   }
 }

@@ -33,7 +33,7 @@ TEST_F(EntryList, TwoEntriesShowAChooserAndTheClickedEntryChoosesTheConfiguratio
   EXPECT_FALSE(Shown(kProgress));
 
   ASSERT_TRUE(Click(EntryCell(1)));
-  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  ASSERT_TRUE(RunUntil([this] { return HandedOver(); })) << Describe(logs);
   EXPECT_EQ(host::CSConstantPlatformID::platformID, 8);
   EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(8)}));
   EXPECT_EQ(Requests(*entryServer, kEntryListPath), 1);
@@ -47,7 +47,7 @@ TEST_F(EntryList, TwoClicksOpenOneProgressPanelAndTheLastChoiceIsUsed) {
   engine::ObjectRef<engine::SceneObject> second(EntryCell(1));
   ASSERT_TRUE(Click(EntryCell(0)));
   ASSERT_TRUE(Click(second.get())) << "both clicks land before the panel's template is loaded";
-  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  ASSERT_TRUE(RunUntil([this] { return HandedOver(); })) << Describe(logs);
   EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(8)}));
   EXPECT_EQ(GameLoaders().size(), 1u);
 }
@@ -72,6 +72,9 @@ struct ListCase {
   std::vector<std::string> labels;  // entry cells shown
   bool goesOn;           // the progress panel opens and asks for the channel id's configuration
   const char* logStart;  // a log line starting so, or "" for none of the chooser's own
+  // A list that leads nowhere stops the start-up on a red tip with this in its reason; "" when
+  // the list leads on (the buttons, or the progress panel).
+  const char* failure = "";
 };
 
 class EntryListAnswers : public EntryList, public ::testing::WithParamInterface<ListCase> {};
@@ -82,14 +85,27 @@ TEST_P(EntryListAnswers, ChooseGoOnOrStop) {
   Boot();
   ASSERT_TRUE(RunUntil([this] { return Requests(*entryServer, kEntryListPath) == 1; }));
   if (c.goesOn) {
-    ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+    ASSERT_TRUE(RunUntil([this] { return HandedOver(); })) << Describe(logs);
     EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(kChannelId)}));
     EXPECT_FALSE(Shown(kChooser));
     EXPECT_EQ(host::CSConstantPlatformID::platformID, host::CSConstantPlatformID::kUnset);
   } else {
-    Settle();
+    std::vector<std::string> redTips;
+    RunUntil([&] {
+      if (redTips.empty()) redTips = DownTips();
+      return false;
+    }, 60);
     EXPECT_TRUE(Shown(kChooser)) << "the start-up stops with the chooser on screen";
     EXPECT_EQ(EntryLabels(), c.labels);
+    if (*c.failure) {
+      EXPECT_EQ(Step(), host::StartupStep::Value::Failed);
+      EXPECT_NE(FailureText().find(c.failure), std::string::npos) << FailureText();
+      ASSERT_EQ(redTips.size(), 1u);
+      EXPECT_NE(redTips[0].find(c.failure), std::string::npos) << redTips[0];
+    } else {
+      EXPECT_EQ(Step(), host::StartupStep::Value::Chooser);
+      EXPECT_EQ(redTips, std::vector<std::string>{});
+    }
     EXPECT_FALSE(Shown(kProgress));
     EXPECT_EQ(Requests(*webServer, kConfigPath), 0);
   }
@@ -112,16 +128,24 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"CodeZero", R"({"code": "0", "data": "3#East,5#West"})", {}, true, ""},
         ListCase{"OneEntry", R"({"code": "1", "data": "3#East"})", {}, true, ""},
         ListCase{"NoCode", R"({"data": "3#East"})", {}, true, ""},
-        ListCase{"EmptyBody", "", {}, false, "RequestVersions text data is null"},
-        ListCase{"NotAnObject", "[1, 2]", {}, false, "HotStart Version json data is null"},
-        ListCase{"NotJson", "<html>", {}, false, "HotStart Version json data is null"},
-        ListCase{"NoData", R"({"code": "1"})", {}, false, ""},
-        ListCase{"NullData", R"({"code": "1", "data": null})", {}, false, ""},
+        ListCase{"EmptyBody", "", {}, false, "RequestVersions text data is null",
+                 "RequestVersions text data is null"},
+        ListCase{"NotAnObject", "[1, 2]", {}, false, "HotStart Version json data is null",
+                 "HotStart Version json data is null"},
+        ListCase{"NotJson", "<html>", {}, false, "HotStart Version json data is null",
+                 "HotStart Version json data is null"},
+        ListCase{"NoData", R"({"code": "1"})", {}, false, "", "has no \"data\""},
+        ListCase{"NullData", R"({"code": "1", "data": null})", {}, false, "", "has no \"data\""},
+        ListCase{"DataAsAList", R"({"code": "1", "data": [1, 2]})", {}, false, "",
+                 "\"data\" is not a text"},
+        ListCase{"NoUsableEntry", R"({"code": "1", "data": "East,West"})", {"", ""}, false, "",
+                 "no entry of the list has an id and a name"},
         ListCase{"NullCode",
                  R"({"code": null, "data": "3#East,5#West"})",
                  {},
                  false,
-                 "HotStart Version Error code 3: "},
+                 "HotStart Version Error code 3: ",
+                 "value of \"code\" is null"},
         ListCase{"EmptyEntry",
                  R"({"code": "1", "data": "3#East,,5#West"})",
                  {"East", "", "West"},
@@ -145,7 +169,7 @@ TEST_F(EntryList, AnEntryWithoutANameIsNotClickableAndOneAfterABadIdIsNotSetUp) 
   EXPECT_EQ(host::CSConstantPlatformID::platformID, host::CSConstantPlatformID::kUnset);
   EXPECT_FALSE(Shown(kProgress));
   ASSERT_TRUE(Click(EntryCell(0)));
-  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  ASSERT_TRUE(RunUntil([this] { return HandedOver(); })) << Describe(logs);
   EXPECT_EQ(host::CSConstantPlatformID::platformID, 3);
   EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(3)}));
 }
@@ -161,7 +185,7 @@ TEST_F(EntryList, AFailedRequestIsAskedOnceMoreAtTheSameAddress) {
 TEST_F(EntryList, TwoFailedRequestsGoOnWithoutAChoice) {
   entryServer->SetFault(kEntryListPath, serve::Fault{.status = 500});
   Boot();
-  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  ASSERT_TRUE(RunUntil([this] { return HandedOver(); })) << Describe(logs);
   EXPECT_EQ(Requests(*entryServer, kEntryListPath), 2);
   EXPECT_TRUE(LoggedStartingWith("UIChooseVersionPanel.RequestVersions   ")) << Describe(logs);
   EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(kChannelId)}));
@@ -170,7 +194,7 @@ TEST_F(EntryList, TwoFailedRequestsGoOnWithoutAChoice) {
 TEST_F(EntryList, TheEntryListIsOnlyTakenFromAVerifiedPeer) {
   trustTestCa = false;  // the server's certificate is signed by an authority nobody trusts
   Boot();
-  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  ASSERT_TRUE(RunUntil([this] { return HandedOver(); })) << Describe(logs);
   EXPECT_EQ(Requests(*entryServer, kEntryListPath), 0) << "no request reached the peer";
   EXPECT_TRUE(LoggedStartingWith("UIChooseVersionPanel.RequestVersions   ")) << Describe(logs);
   EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(kChannelId)}));
@@ -191,7 +215,7 @@ TEST_F(EntryList, EntryIdZeroTakesTheListFromTheLocalNetworkAndAChoiceReplacesIt
   EXPECT_EQ(Requests(*webServer, "/entry_list.txt"), 1);
   EXPECT_EQ(Requests(*entryServer, kEntryListPath), 0);
   ASSERT_TRUE(Click(EntryCell(0)));
-  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  ASSERT_TRUE(RunUntil([this] { return HandedOver(); })) << Describe(logs);
   EXPECT_EQ(host::CSConstantPlatformID::platformID, 7);
   EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(7)}));
   EXPECT_EQ(Requests(*webServer, "/PXRWVersion.txt"), 0);

@@ -79,7 +79,7 @@ TEST_F(Panels, AProgressPanelWithoutItsBackgroundStillHandsOver) {
   });
   SetEntryList(R"({"code": "1", "data": "7#晨风服"})");
   Boot();
-  ASSERT_TRUE(RunUntil([this] { return Logged(kGameModuleLine); })) << Describe(logs);
+  ASSERT_TRUE(RunUntil([this] { return HandedOver(); })) << Describe(logs);
   EXPECT_TRUE(Logged("UIFirstDownloadPanel: no background at root/CheckingUpdate/Texture"))
       << Describe(logs);
 }

@@ -25,6 +25,7 @@
 #include "platform/engine/Time.h"
 #include "platform/http/Settings.h"
 #include "platform/modules/ModuleLoader.h"
+#include "platform/packages/Crypto.h"
 #include "widgets/kit/UICamera.h"
 #include "resources/Download.h"
 #include "resources/Versions.h"
@@ -42,6 +43,7 @@ namespace {
 struct SuiteFiles {
   testing_support::TempDir dir;
   std::string privateKeyFile;
+  std::string otherPrivateKeyFile;  // a key the player does not know
   std::string publicKey;
   std::string caFile;
   serve::TestCertificates certificates;
@@ -75,6 +77,10 @@ void StartupTest::SetUpTestSuite() {
   suite.privateKeyFile = (suite.dir / "signing.pem").string();
   WriteFile(suite.privateKeyFile, keys.privateKeyPem);
   suite.publicKey = keys.publicKey;
+  pack::KeyPair other;
+  ASSERT_TRUE(pack::GenerateKeyPair(other, error)) << error;
+  suite.otherPrivateKeyFile = (suite.dir / "other.pem").string();
+  WriteFile(suite.otherPrivateKeyFile, other.privateKeyPem);
   ASSERT_TRUE(serve::MakeTestCertificates(suite.certificates, error)) << error;
   suite.caFile = (suite.dir / "ca.pem").string();
   WriteFile(suite.caFile, suite.certificates.caCertificatePem);
@@ -111,9 +117,12 @@ void StartupTest::SetUp() {
   ASSERT_TRUE(webServer->Start(error)) << error;
   SetEntryList(kTwoEntries);
   SetConfig();
+  host::StartupStep::Reset();
 }
 
-void StartupTest::TearDown() {
+namespace {
+// What ends with the player's process; files, stored settings and servers outlive it.
+void EndProcess() {
   engine::FrameLoop::ResetWorld();
   resources::Download::ClearAll();
   resources::Versions::Reset();
@@ -127,6 +136,20 @@ void StartupTest::TearDown() {
   widgetkit::UICamera::ResetInput();
   http::Settings::ClearExtraCaFile();
   host::PlayerSettings::Get() = {};
+  host::StartupStep::Reset();
+}
+}  // namespace
+
+void StartupTest::Relaunch() {
+  EndProcess();
+  logs.clear();
+  steps.clear();
+  loaders.clear();
+  Boot();
+}
+
+void StartupTest::TearDown() {
+  EndProcess();
   engine::StoredSettings::Close();
   if (entryServer) entryServer->Stop();
   if (webServer) webServer->Stop();
@@ -166,12 +189,12 @@ nlohmann::json StartupTest::ReadSourceJson(const pack::SourceSet& sources,
 }
 
 pack::BuildResult StartupTest::Pack(const pack::SourceSet& sources, const std::string& version,
-                                    bool builtin) {
+                                    bool builtin, bool otherKey) {
   pack::BuildOptions options;
   options.version = version;
   options.serverDir = www / "Android" / "res";
   if (builtin) options.builtinDir = builtinDir;
-  options.keyFile = Suite().privateKeyFile;
+  options.keyFile = otherKey ? Suite().otherPrivateKeyFile : Suite().privateKeyFile;
   pack::BuildResult result = pack::Build(sources, options);
   EXPECT_TRUE(result.ok()) << result.error;
   return result;
@@ -181,8 +204,27 @@ pack::BuildResult StartupTest::Install(const pack::SourceSet& sources, const std
   return Pack(sources, version, true);
 }
 
-pack::BuildResult StartupTest::Offer(const pack::SourceSet& sources, const std::string& version) {
-  return Pack(sources, version, false);
+pack::BuildResult StartupTest::Offer(const pack::SourceSet& sources, const std::string& version,
+                                     bool otherKey) {
+  return Pack(sources, version, false, otherKey);
+}
+
+void StartupTest::RewriteCatalogue(const std::string& version,
+                                   const std::function<void(packages::Catalogue&)>& change) {
+  const fs::path res = www / "Android" / "res";
+  auto versions = nlohmann::json::parse(ReadFile(res / packages::kVersionFileName));
+  for (auto& entry : versions["versions"]) {
+    if (entry["version"] != version) continue;
+    const std::string old = entry["catalogue"];
+    auto parsed = packages::ParseCatalogue(ReadFile(res / old), old);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    change(parsed.value);
+    const std::string text = packages::ToJson(parsed.value);
+    const std::string name = packages::CatalogueFileName(packages::Md5Hex(text));
+    WriteFile(res / name, text);
+    entry["catalogue"] = name;
+  }
+  WriteFile(res / packages::kVersionFileName, versions.dump());
 }
 
 std::vector<packages::CatalogueEntry> StartupTest::Changed(const pack::BuildResult& older,
@@ -250,10 +292,20 @@ void StartupTest::Boot() {
       << Describe(logs);
 }
 
+void StartupTest::NoteStep() {
+  if (steps.empty() || steps.back() != Step()) steps.push_back(Step());
+}
+
+bool StartupTest::HandedOver() const {
+  return Step() == host::StartupStep::Value::HandedOver && !loaders.empty() &&
+         loaders.back()->isDone() && loaders.back()->status == resources::OperationStatus::Success;
+}
+
 bool StartupTest::RunUntil(const std::function<bool()>& done, int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
     engine::FrameLoop::RunFrame();
+    NoteStep();
     // Loopback answers and download workers run on threads of their own.
     if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
@@ -263,6 +315,7 @@ bool StartupTest::RunUntil(const std::function<bool()>& done, int maxFrames) {
 void StartupTest::RunFrames(int count) {
   for (int i = 0; i < count; ++i) {
     engine::FrameLoop::RunFrame();
+    NoteStep();
     std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
 }
@@ -376,6 +429,52 @@ void OneEntryStartup::SetUp() {
   StartupTest::SetUp();
   installed = Install(DemoSources(1));
   SetEntryList(R"({"code": "1", "data": "7#晨风服"})");
+}
+
+void UpdateStartup::OfferUpdate(bool dialog, bool otherKey) {
+  pack::SourceSet newer = DemoSources(2);
+  RemovePackage(newer, "Texture/game_banner");  // its megabytes would only slow the tests
+  offered = Offer(newer, "2", otherKey);
+  changed = Changed(installed, offered);
+  SetConfig({{"adResVersion", "2"}, {"ShowUpdateTip", dialog}});
+}
+
+std::int64_t UpdateStartup::ChangedBytes() const {
+  std::int64_t total = 0;
+  for (const auto& entry : changed) total += entry.length;
+  return total;
+}
+
+std::vector<std::string> UpdateStartup::UpdatedFiles() const {
+  std::vector<std::string> files = {"Version.json", offered.catalogueFile};
+  for (const auto& entry : changed) files.push_back(packages::StoredName(entry.name, entry.md5));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+int UpdateStartup::PackageRequests() const {
+  int count = 0;
+  for (const serve::Request& r : webServer->requests())
+    if (r.path.starts_with(kResourcePath) && r.path.ends_with(".zip")) ++count;
+  return count;
+}
+
+bool UpdateStartup::RunToHandOver() {
+  return RunUntil([this] {
+    if (Shown(kProgressBar)) barShown = true;
+    if (Shown(kProgressTips)) {
+      std::string tip = Text(kProgressTips);
+      if (tips.empty() || tips.back() != tip) tips.push_back(tip);
+    }
+    return HandedOver();
+  });
+}
+
+const packages::CatalogueEntry& UpdateStartup::ChangedEntry(std::string_view name) const {
+  for (const auto& entry : changed)
+    if (entry.name == name) return entry;
+  ADD_FAILURE() << name << " is not among the changed packages";
+  return changed.front();
 }
 
 std::string Describe(const std::vector<std::string>& texts) {

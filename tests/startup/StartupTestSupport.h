@@ -11,12 +11,18 @@
 #include <string_view>
 #include <vector>
 
+#include "host/StartupStep.h"
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/engine/SceneObject.h"
 #include "resources/Operation.h"
 #include "support/TempDir.h"
 #include "tools/pack/Packer.h"
 #include "tools/serve/Server.h"
+
+namespace host {
+// Steps print by name in failure output.
+inline void PrintTo(StartupStep::Value step, std::ostream* os) { *os << StartupStep::Name(step); }
+}  // namespace host
 
 namespace startuptest {
 
@@ -40,8 +46,6 @@ inline constexpr const char* kDialog = "UI Root/Tips/UIUpdateTips(Clone)";
 inline constexpr const char* kDialogText = "UI Root/Tips/UIUpdateTips(Clone)/view/lb_content";
 inline constexpr const char* kGameHud = "UI Root/Panel/GameHud";
 inline constexpr const char* kGameNotice = "UI Root/Panel/GameHud/notice";
-// The game module's line once it runs.
-inline constexpr const char* kGameModuleLine = "HotMain.InIt: the demo game module has taken over";
 
 // The channel id the simulated SDK answers, so the entry list is "entry_list_7.txt".
 inline constexpr int kChannelId = 7;
@@ -72,8 +76,13 @@ class StartupTest : public ::testing::Test {
   static nlohmann::json ReadSourceJson(const pack::SourceSet& sources, const std::string& file);
   // Packs `sources` as the installed version (built-in folder and server) ...
   pack::BuildResult Install(const pack::SourceSet& sources, const std::string& version = "1");
-  // ... or as a newer version the server offers besides it.
-  pack::BuildResult Offer(const pack::SourceSet& sources, const std::string& version = "2");
+  // ... or as a newer version the server offers besides it (`otherKey`: its modules signed
+  // with a key the player does not know).
+  pack::BuildResult Offer(const pack::SourceSet& sources, const std::string& version = "2",
+                          bool otherKey = false);
+  // Serves `version` with its catalogue changed by `change` (under the new catalogue's name).
+  void RewriteCatalogue(const std::string& version,
+                        const std::function<void(packages::Catalogue&)>& change);
   // The server packages of `newer` that differ from `older`, by name.
   static std::vector<packages::CatalogueEntry> Changed(const pack::BuildResult& older,
                                                        const pack::BuildResult& newer);
@@ -96,6 +105,9 @@ class StartupTest : public ::testing::Test {
   // --- running ---
   // The player's boot: settings, "FirstScene", frames until the start module has run "InIt".
   void Boot();
+  // The player ends (everything of the process goes, the folders and servers stay) and boots
+  // again.
+  void Relaunch();
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 1500);
   void RunFrames(int count);
   // Frames enough for a request, a template and a second try to have come and gone.
@@ -117,6 +129,11 @@ class StartupTest : public ::testing::Test {
   static std::vector<std::string> CenterTips();
   static std::vector<std::string> DownTips();
   bool Logged(std::string_view line) const;
+  // The start-up's step, and every step it was seen at (once each, in order) while frames ran.
+  static host::StartupStep::Value Step() { return host::StartupStep::Current(); }
+  static const std::string& FailureText() { return host::StartupStep::FailureText(); }
+  // The game module's loader has run and the game module took over.
+  bool HandedOver() const;
   bool LoggedStartingWith(std::string_view prefix) const;
   // Files in the download folder, relative, sorted.
   std::vector<std::string> DownloadedFiles() const;
@@ -134,9 +151,12 @@ class StartupTest : public ::testing::Test {
   std::unique_ptr<serve::Server> entryServer;  // HTTPS: the entry list
   std::unique_ptr<serve::Server> webServer;    // HTTP: configuration and resources
   std::vector<std::string> logs;
+  std::vector<host::StartupStep::Value> steps;
 
  private:
-  pack::BuildResult Pack(const pack::SourceSet& sources, const std::string& version, bool builtin);
+  void NoteStep();
+  pack::BuildResult Pack(const pack::SourceSet& sources, const std::string& version, bool builtin,
+                         bool otherKey = false);
   int handler_ = 0;
   int sourceCopies_ = 0;
   std::vector<std::shared_ptr<resources::Operation>> loaders;
@@ -149,6 +169,31 @@ class OneEntryStartup : public StartupTest {
   void SetUp() override;
   pack::BuildResult installed;
 };
+
+// Version 2 offered beside the installed version 1.
+class UpdateStartup : public OneEntryStartup {
+ protected:
+  // Version 2 on the server and named by the configuration; the packages it changes.
+  void OfferUpdate(bool dialog, bool otherKey = false);
+  std::int64_t ChangedBytes() const;
+  // The download folder after version 2 was made local.
+  std::vector<std::string> UpdatedFiles() const;
+  int PackageRequests() const;
+  // Runs frames until the game module runs, noting every text of the progress tip line and
+  // whether the progress bar was ever shown.
+  bool RunToHandOver();
+  // The changed package named `name`.
+  const packages::CatalogueEntry& ChangedEntry(std::string_view name) const;
+
+  pack::BuildResult offered;
+  std::vector<packages::CatalogueEntry> changed;
+  std::vector<std::string> tips;
+  bool barShown = false;
+};
+
+inline constexpr const char* kGamePackage = "ScriptableObject/PreloadRefresh.zip";
+inline constexpr const char* kNoticeV1 = "版本 1：内置资源";
+inline constexpr const char* kNoticeV2 = "版本 2：更新已完成，欢迎回来";
 
 // Lines for the failure output of a test.
 std::string Describe(const std::vector<std::string>& texts);

@@ -2,6 +2,7 @@
 
 #include "StartupTestSupport.h"
 #include "core/UtilityFrame.h"
+#include "platform/engine/Application.h"
 #include "platform/packages/Formats.h"
 #include "resources/Download.h"
 #include "resources/Versions.h"
@@ -14,55 +15,7 @@ using startuptest::PrintTo;
 inline constexpr const char* kRightButton = "UI Root/Tips/UIUpdateTips(Clone)/events/btn_right";
 inline constexpr const char* kLeftButton = "UI Root/Tips/UIUpdateTips(Clone)/events/btn_left";
 inline constexpr const char* kCloseButton = "UI Root/Tips/UIUpdateTips(Clone)/events/btn_close";
-inline constexpr const char* kNoticeV1 = "版本 1：内置资源";
-inline constexpr const char* kNoticeV2 = "版本 2：更新已完成，欢迎回来";
-
-// Version 2 offered when a test asks for it.
-class Update : public OneEntryStartup {
- protected:
-  // Version 2 on the server and named by the configuration; the packages it changes.
-  void OfferUpdate(bool dialog) {
-    pack::SourceSet newer = DemoSources(2);
-    RemovePackage(newer, "Texture/game_banner");  // its megabytes would only slow the tests
-    offered = Offer(newer);
-    changed = Changed(installed, offered);
-    SetConfig({{"adResVersion", "2"}, {"ShowUpdateTip", dialog}});
-  }
-  std::int64_t ChangedBytes() const {
-    std::int64_t total = 0;
-    for (const auto& entry : changed) total += entry.length;
-    return total;
-  }
-  // The download folder after version 2 was made local.
-  std::vector<std::string> UpdatedFiles() const {
-    std::vector<std::string> files = {"Version.json", offered.catalogueFile};
-    for (const auto& entry : changed) files.push_back(packages::StoredName(entry.name, entry.md5));
-    std::sort(files.begin(), files.end());
-    return files;
-  }
-  int PackageRequests() const {
-    int count = 0;
-    for (const serve::Request& r : webServer->requests())
-      if (r.path.starts_with(kResourcePath) && r.path.ends_with(".zip")) ++count;
-    return count;
-  }
-  // Runs frames until the game module runs, noting every text of the progress tip line and
-  // whether the progress bar was ever shown.
-  bool RunToHandOver() {
-    return RunUntil([this] {
-      if (Shown(kProgressBar)) barShown = true;
-      if (Shown(kProgressTips)) {
-        std::string tip = Text(kProgressTips);
-        if (tips.empty() || tips.back() != tip) tips.push_back(tip);
-      }
-      return Logged(kGameModuleLine);
-    });
-  }
-  pack::BuildResult offered;
-  std::vector<packages::CatalogueEntry> changed;
-  std::vector<std::string> tips;
-  bool barShown = false;
-};
+using Update = UpdateStartup;
 
 TEST_F(Update, NothingToUpdateHandsOverAtOnce) {
   Boot();
@@ -96,6 +49,10 @@ TEST_F(Update, AcceptedDialogDownloadsWithProgressAndHandsOverToTheNewVersion) {
   ASSERT_TRUE(Click(kRightButton));
   EXPECT_FALSE(Shown(kDialog)) << "the answer hides the dialog";
   ASSERT_TRUE(RunToHandOver()) << Describe(logs);
+  using S = host::StartupStep::Value;
+  std::erase(steps, S::Booting);
+  EXPECT_EQ(steps, (std::vector<S>{S::Chooser, S::Configuration, S::Check, S::SizeDialog,
+                                   S::Download, S::HandedOver}));
   EXPECT_TRUE(barShown);
   ASSERT_FALSE(tips.empty());
   EXPECT_EQ(tips.front(), "正在检测资源更新");
@@ -173,7 +130,7 @@ TEST_P(FailedDownload, ShowsTheFailureBoxAndItsButtonEndsTheGame) {
   Settle();
   EXPECT_EQ(Requests(*webServer, kResourcePath + broken.name), asked) << "no retry after the box";
   EXPECT_TRUE(GameLoaders().empty()) << "no hand-over over a failed download";
-  EXPECT_FALSE(Logged(kGameModuleLine));
+  EXPECT_FALSE(HandedOver());
   EXPECT_EQ(DownloadedFiles(), std::vector<std::string>{}) << "the old version stays local";
   auto finishGame = [this] {
     std::vector<android::ChannelSdkSimulator::Command> found;
@@ -188,6 +145,8 @@ TEST_P(FailedDownload, ShowsTheFailureBoxAndItsButtonEndsTheGame) {
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_TRUE(commands[0].args.empty());
   EXPECT_TRUE(commands[0].onUiThread) << "posted, not called";
+  EXPECT_TRUE(engine::Application::quitRequested()) << "the player ends after this frame";
+  EXPECT_FALSE(engine::Application::restartRequested());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedDownload,
@@ -214,38 +173,50 @@ TEST_F(Update, AFailedSizeCheckShowsTheFailureInsteadOfHandingOver) {
   EXPECT_TRUE(Shown(kProgress));
 }
 
-// A game module that cannot be loaded: the hand-over starts its loader, which fails.
+// A game module that cannot run. Unsigned code is refused before the hand-over, on the failure
+// box; signed bytes that are no code fail the loader the hand-over starts.
 struct ModuleCase {
   const char* name;
   std::string bytes;
   bool signed_;
+  const char* refused;  // the failure box's reason; "" when the loader is started
 };
 
 class MissingGameModule : public Update, public ::testing::WithParamInterface<ModuleCase> {};
 
-TEST_P(MissingGameModule, FailsTheLoaderAndRunsNothing) {
+TEST_P(MissingGameModule, RunsNothing) {
   pack::SourceSet sources = DemoSources(1);
   for (auto& package : sources.packages)
-    if (package.name == "ScriptableObject/PreloadRefresh.zip") {
+    if (package.name == kGamePackage) {
       package.assets.front().module = GetParam().signed_;
       WriteSource(sources, package.assets.front().file, GetParam().bytes);
     }
   installed = Install(sources);
   Boot();
-  ASSERT_TRUE(RunUntil([this] {
-    return !GameLoaders().empty() && GameLoaders().front()->isDone();
-  })) << Describe(logs);
-  EXPECT_EQ(GameLoaders().front()->status, resources::OperationStatus::Failed);
-  EXPECT_EQ(GameLoaders().front()->error, "UIHotResPanel is null");
-  EXPECT_TRUE(LoggedStartingWith("game module: ")) << Describe(logs);
-  EXPECT_FALSE(Logged(kGameModuleLine));
+  ASSERT_TRUE(RunUntil([] { return Step() == host::StartupStep::Value::Failed; }))
+      << Describe(logs);
+  if (*GetParam().refused) {
+    EXPECT_TRUE(Shown(kFailureBox));
+    EXPECT_NE(Text(kFailureText).find(GetParam().refused), std::string::npos)
+        << Text(kFailureText);
+    EXPECT_TRUE(GameLoaders().empty());
+  } else {
+    ASSERT_EQ(GameLoaders().size(), 1u);
+    EXPECT_EQ(GameLoaders().front()->status, resources::OperationStatus::Failed);
+    EXPECT_EQ(GameLoaders().front()->error, "UIHotResPanel is null");
+    EXPECT_TRUE(FailureText().starts_with("game module: ")) << FailureText();
+  }
+  EXPECT_FALSE(HandedOver());
   EXPECT_FALSE(Shown(kGameHud));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, MissingGameModule,
-                         ::testing::Values(ModuleCase{"NotASharedObject", "not code", true},
-                                           ModuleCase{"Unsigned", "not code either", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modules, MissingGameModule,
+    ::testing::Values(ModuleCase{"NotASharedObject", "not code", true, ""},
+                      ModuleCase{"Unsigned", "not code either", false,
+                                 "ScriptableObject/PreloadRefresh.zip: code module "
+                                 "'ScriptableObject/PreloadRefresh': refused: not signed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace startuptest

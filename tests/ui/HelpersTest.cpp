@@ -139,6 +139,28 @@ TEST_F(HelpersTest, WidthDependLengthLinesCellsUpByTheirWidths) {
   }
 }
 
+TEST_F(HelpersTest, AWideCellWrapsOntoARowOfItsOwnButNeverLeavesAnEmptyRow) {
+  struct Case {
+    std::vector<int> widths;
+    std::vector<glm::vec2> want;
+  } cases[] = {
+      // The first cell is wider than twice maxwidth: it stays on the first row.
+      {{300, 40, 40}, {{0, 0}, {0, -200}, {60, -200}}},
+      // A wide cell after others wraps, and so does the cell after it.
+      {{40, 300, 40}, {{0, 0}, {0, -200}, {0, -400}}},
+  };
+  for (const Case& c : cases) {
+    engine::FrameLoop::ResetWorld();
+    UIGridContainer* g = Grid(static_cast<int>(c.widths.size()));
+    for (std::size_t i = 0; i < c.widths.size(); ++i)
+      g->controlList[i]->GetComponent<widgets::UIWidget>()->SetDimensions(c.widths[i], 20);
+    g->widthDependLength = true;
+    g->maxwidth = 100;
+    g->RebuildCells();
+    EXPECT_EQ(Positions(g), c.want) << "first width " << c.widths[0];
+  }
+}
+
 TEST_F(HelpersTest, AGridWithoutTemplateDoesNothing) {
   auto* g = engine::SceneObject::Create("grid")->AddComponent<UIGridContainer>();
   g->SetMaxCount(3);

@@ -121,17 +121,28 @@ TEST_F(TipsTest, CentreTipsColourByTypeAndReuseTheOldest) {
   EXPECT_EQ(oldest->text()->text(), "第六");
 }
 
-TEST_F(TipsTest, TipTextCannotBringColourCodesOfItsOwn) {
+TEST_F(TipsTest, ColourCodesInTheCallersTextColourIt) {
+  const glm::vec4 red(1, 0, 0, 1), green(0, 1, 0, 1);
   UITips::ShowRedTips("错误[00ff00]绿[-]");
-  auto* red = pool->ShownTips(Kind::Down).back()->text();
+  auto* tip = pool->ShownTips(Kind::Down).back()->text();
+  UITips::ShowCenterInfo("[ff0000]AB[-]", 1.5f, 1);
+  auto* centre = pool->ShownTips(Kind::Center).back()->text();
   widgetkit::UIPanel::UpdateAll();
-  for (const auto& g : red->layout().glyphs) EXPECT_EQ(g.color, glm::vec4(1, 0, 0, 1)) << "all red";
-  EXPECT_EQ(red->layout().glyphs.size(), 14u);  // the brackets and digits show as written
 
-  UITips::ShowCenterInfo("[ff00ff]", 1.5f, 1);
-  auto* plain = pool->ShownTips(Kind::Center).back()->text();
-  EXPECT_EQ(plain->layout().glyphs.size(), 8u);
-  for (const auto& g : plain->layout().glyphs) EXPECT_FALSE(g.coded);
+  // The red tip's own code colours the text around the caller's green part.
+  const auto& glyphs = tip->layout().glyphs;
+  ASSERT_EQ(glyphs.size(), 3u) << "no code shows as text";
+  EXPECT_EQ(glyphs[0].color, red);
+  EXPECT_EQ(glyphs[1].color, red);
+  EXPECT_EQ(glyphs[2].color, green);
+
+  // Type 1 adds no colour: the caller's code is the only one.
+  EXPECT_EQ(centre->text(), "[ff0000]AB[-]");
+  ASSERT_EQ(centre->layout().glyphs.size(), 2u);
+  for (const auto& g : centre->layout().glyphs) {
+    EXPECT_TRUE(g.coded);
+    EXPECT_EQ(g.color, red);
+  }
 }
 
 TEST_F(TipsTest, WithoutThePoolTheFacadeThrows) {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Camera.h"
@@ -46,7 +47,7 @@ struct ContextOp {
   enum class Kind { Commands, SetupCamera, DrawRenderers, DrawShadows, DrawSkybox };
   Kind kind = Kind::Commands;
   std::size_t begin = 0, end = 0;  // into ContextQueue::commands
-  std::string bufferName;
+  std::size_t bufferName = 0;      // into ContextQueue::bufferNames
   engine::ObjectRef<Camera> camera;
   CullingData* culling = nullptr;
   DrawingSettings drawing;
@@ -65,13 +66,24 @@ struct ExecState {
 class ContextQueue {
  public:
   std::vector<ContextOp> ops;
+  // The executed buffers' commands, copied over the slots of earlier render calls (the first
+  // `commandsUsed`): copy-assigning into a kept slot reuses its value array's storage.
   std::vector<RecordedCommand> commands;
+  std::size_t commandsUsed = 0;
   std::vector<std::unique_ptr<CullingData>> cullings;
   std::size_t cullingsUsed = 0;
-  std::unordered_map<int, RenderTexture*> temporaries;  // property id -> pool texture
+  // Names of the executed buffers, for the trace. The strings are kept between render calls
+  // and assigned over, so a steady frame reuses their storage instead of copying each name anew.
+  std::vector<std::string> bufferNames;
+  std::size_t bufferNamesUsed = 0;
+  // Property id -> pool texture of the live temporaries: a handful, so a flat list that keeps
+  // its storage beats a hash map that makes a node for every temporary of every frame.
+  std::vector<std::pair<int, RenderTexture*>> temporaries;
   ExecState exec;
 
   CullingData* NewCulling();
+  std::size_t KeepBufferName(const std::string& name);
+  RenderTexture* FindTemporary(int id) const;
   void Run();
 
  private:

@@ -15,12 +15,12 @@ struct Live {
   }
   static void Add(T* t) { all().push_back(t); }
   static void Remove(T* t) { std::erase(all(), t); }
+  // Fills `out` (cleared first, its storage kept) with the instances that pass `p`.
   template <class Pred>
-  static std::vector<T*> Where(Pred p) {
-    std::vector<T*> out;
+  static void Where(Pred p, std::vector<T*>& out) {
+    out.clear();
     for (T* t : all())
       if (p(t)) out.push_back(t);
-    return out;
   }
 };
 

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// The player run from a folder of its own, with HOME and the XDG folders in the test's folder,
+// so that nothing reaches the real home.
+class PlayerFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* d : {"home", "data", "cache", "cwd"}) fs::create_directories(dir / d);
+  }
+  // HOME in the test's folder; `xdg`: both XDG variables too, else neither.
+  std::string Env(bool xdg) const {
+    const std::string home = "HOME='" + (dir / "home").string() + "' ";
+    if (!xdg) return "-u XDG_DATA_HOME -u XDG_CACHE_HOME " + home;
+    return home + "XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CACHE_HOME='" +
+           (dir / "cache").string() + "'";
+  }
+  // The player with `env` (arguments of env(1)) from the folder "cwd"; the exit status, or -1.
+  int Run(const std::string& args, const std::string& env) {
+    const std::string command = "cd '" + (dir / "cwd").string() + "' && env " + env + " '" +
+                                WRENHOLD_PLAYER_EXE + "' " + args + " >'" +
+                                (dir / "log.txt").string() + "' 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Log() const {
+    std::ifstream in(dir / "log.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool Has(const std::string& rel) const { return fs::is_directory(dir / rel); }
+  bool Empty(const std::string& rel) const { return fs::is_empty(dir / rel); }
+
+  testing_support::TempDir dir;
+};
+
+TEST_F(PlayerFolders, TheUsersFoldersUnlessOutNamesOne) {
+  struct Case {
+    const char* name;
+    std::string args;
+    bool xdg;
+    const char* persistent;
+    const char* cache;
+  } cases[] = {
+      {"XDG folders", "--sample-scene --frames 1", true, "data/wrenhold", "cache/wrenhold"},
+      {"HOME only", "--sample-scene --frames 1", false, "home/.local/share/wrenhold",
+       "home/.cache/wrenhold"},
+      {"the demo apart", "--frames 1", true, "data/wrenhold-demo", "cache/wrenhold-demo"},
+      {"--out", "--sample-scene --frames 1 --out ../out", true, "out/persistent", "out/cache"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    for (const char* d : {"home", "data", "cache", "cwd", "out"}) fs::remove_all(dir / d);
+    SetUp();
+    Run(c.args, Env(c.xdg));  // one frame of the demo ends before its hand-over: not a success
+    EXPECT_TRUE(Has(c.persistent)) << Log();
+    EXPECT_TRUE(Has(c.cache)) << Log();
+    EXPECT_NE(Log().find(std::string("data in ") + (dir / c.persistent).string()),
+              std::string::npos)
+        << Log();
+    EXPECT_TRUE(Empty("cwd")) << "nothing where the player was started";
+    if (std::string(c.name) == "--out") {
+      EXPECT_TRUE(Empty("data")) << "--out wins";
+    }
+  }
+}
+
+TEST_F(PlayerFolders, WithoutAHomeTheRunStopsAndSaysWhy) {
+  EXPECT_EQ(Run("--sample-scene --frames 1", "-u HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME"), 2);
+  EXPECT_NE(Log().find("--out"), std::string::npos) << Log();
+  EXPECT_TRUE(Empty("cwd"));
+}
+
+}  // namespace
