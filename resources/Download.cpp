@@ -12,6 +12,7 @@
 
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/KillPoint.h"
 #include "platform/http/DownloadClient.h"
 #include "platform/packages/Crypto.h"
 
@@ -105,6 +106,7 @@ struct DownloadPool {
   static void Run(Job& job, http::DownloadClient& client) {
     namespace fs = std::filesystem;
     const DownloadInfo& info = job.info;
+    engine::KillPoint::Hit("download-begin");
     try {
       std::string md5, error;
       // A whole, verified file left by an earlier run counts as downloaded.
@@ -126,6 +128,7 @@ struct DownloadPool {
       } else if (!info.hash.empty() && client.md5() != info.hash) {
         job.error = info.url + ": MD5 " + client.md5() + " differs from " + info.hash;
       } else {
+        engine::KillPoint::Hit("download-verified");
         fs::rename(part, info.savePath, ec);
         if (ec) job.error = "cannot move " + part + " to " + info.savePath + ": " + ec.message();
         job.bytes = client.receivedBytes();
@@ -221,6 +224,7 @@ void Download::CountBytes() {
   const std::int64_t received = job_->received.load(std::memory_order_relaxed);
   if (received > counted_) DownloadPool::Get().windowBytes += received - counted_;
   counted_ = received;
+  if (received > 0 && !job_->finished.load()) engine::KillPoint::Hit("download-partial");
 }
 
 bool Download::Poll(double now) {

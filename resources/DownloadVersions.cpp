@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/KillPoint.h"
 #include "resources/Download.h"
 #include "resources/Files.h"
 #include "resources/Versions.h"
@@ -120,8 +121,10 @@ void DownloadVersions::StartMoving() {
   mover_->thread = std::thread([mover = mover_.get(), moves = std::move(moves), folder = folder_] {
     try {
       bool moved = true;
-      for (const auto& [from, to] : moves)
+      for (const auto& [from, to] : moves) {
         if (!(moved = files::Move(from, to, &mover->error))) break;
+        engine::KillPoint::Hit("download-moved");
+      }
       // The emptied temporary folder goes too, once everything is in place.
       std::string error;
       if (moved && !files::Remove(folder, &error)) engine::EngineLog::Warning(error);

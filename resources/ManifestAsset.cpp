@@ -1,6 +1,7 @@
 #include "resources/ManifestAsset.h"
 
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/KillPoint.h"
 #include "platform/packages/Crypto.h"
 #include "resources/Download.h"
 #include "resources/Files.h"
@@ -159,11 +160,13 @@ bool ManifestAsset::Override(std::string* error) {
   installed.version = version;
   if (!files::WriteAtomically(Versions::GetDownloadDataPath(catalogueName), catalogueText_,
                               error) ||
+      (engine::KillPoint::Hit("commit-catalogue"), false) ||
       !files::WriteAtomically(Versions::GetDownloadDataPath(packages::kVersionFileName),
                               packages::ToJson(installed), error)) {
     engine::EngineLog::Error("Override: " + *error);
     return false;
   }
+  engine::KillPoint::Hit("commit-version");
   // Only now may the old catalogue go: the version file no longer names it.
   std::string ignored;
   if (!oldCatalogue.empty() && oldCatalogue != catalogueName)

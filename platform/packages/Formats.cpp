@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
@@ -95,6 +96,8 @@ void RequireUnique(const std::vector<Entry>& entries, std::string_view what,
       throw FormatError(std::string(what) + " \"" + e.*key + "\" listed twice");
   }
 }
+
+constexpr std::int64_t kMaxOffset = std::numeric_limits<std::int64_t>::max();
 
 constexpr std::array<std::string_view, 6> kTypeNames = {"text",     "texture", "font",
                                                         "template", "atlas",   "material"};
@@ -222,7 +225,9 @@ Parsed<PackTable> ParsePackTable(std::string_view text, std::string_view origin)
     if (!packs.is_object()) throw FormatError("key \"packages\" is not an object");
     for (const auto& [name, v] : packs.items()) {
       PackRange r{Integer(v, "offset"), Integer(v, "length"), Md5Text(v)};
-      if (r.offset < 0 || r.length <= 0) throw FormatError("\"" + name + "\": bad byte range");
+      // A range must end inside the 64-bit file offsets, so that ends can be compared.
+      if (r.offset < 0 || r.length <= 0 || r.length > kMaxOffset - r.offset)
+        throw FormatError("\"" + name + "\": bad byte range");
       table.packages.emplace(name, std::move(r));
     }
     // Sorted by offset, each range must end before the next begins.

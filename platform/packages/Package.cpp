@@ -67,7 +67,9 @@ std::unique_ptr<Package> Package::OpenRange(const std::string& path, std::int64_
     error = origin + ": " + ec.message();
     return nullptr;
   }
-  if (offset < 0 || length <= 0 || static_cast<std::uintmax_t>(offset + length) > size) {
+  // Compared without adding: offset + length may not fit in 64 bits.
+  if (offset < 0 || length <= 0 || static_cast<std::uintmax_t>(offset) > size ||
+      static_cast<std::uintmax_t>(length) > size - static_cast<std::uintmax_t>(offset)) {
     error = origin + ": byte range outside the file of " + std::to_string(size) + " bytes";
     return nullptr;
   }

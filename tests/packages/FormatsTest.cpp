@@ -150,6 +150,10 @@ TEST(Formats, FaultyFilesFailWithTheFileAndTheReason) {
       {"empty range", table,
        R"({"packages":{"a":{"offset":0,"length":0,"md5":")" + kMd5A + R"("}}})", "cmp.json",
        "bad byte range"},
+      {"range past the largest offset", table,
+       R"({"packages":{"a":{"offset":9223372036854775800,"length":100,"md5":")" + kMd5A +
+           R"("},"b":{"offset":9223372036854775805,"length":1,"md5":")" + kMd5A + R"("}}})",
+       "cmp.json", "\"a\": bad byte range"},
       {"unknown type", manifest, R"({"assets":[{"name":"a","type":"scene","file":"a"}]})",
        "p.zip/manifest.json", "unknown type \"scene\""},
       {"bad dependency", manifest, R"({"assets":[],"dependencies":["../a.zip"]})",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <thread>
 
 #include "packages/FileFixture.h"
@@ -94,6 +95,7 @@ TEST_F(PackageTest, BrokenPackagesFailWithTheirPath) {
       {(dir / "nofile.zip").string(), 0, 0, (dir / "nofile.zip").string(), "\"gone.txt\""},
       {good, 10, static_cast<std::int64_t>(zipBytes.size()), good + "@10+", "outside the file"},
       {good, 1, 100, good + "@1+100", "not a package"},
+      {good, std::numeric_limits<std::int64_t>::max() - 10, 100, good + "@", "outside the file"},
   };
   for (const Case& c : cases) {
     std::string error;
