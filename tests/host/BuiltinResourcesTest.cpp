@@ -2,7 +2,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/WorldTest.h"
+#include "support/WorldTest.h"
 #include "host/BuiltinResources.h"
 #include "platform/engine/Application.h"
 #include "resources/AssetObjects.h"

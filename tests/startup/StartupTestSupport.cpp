@@ -18,6 +18,8 @@
 #include "platform/android/Bridge.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
+#include "support/RunUntil.h"
+#include "support/WorldTest.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -82,12 +84,8 @@ void StartupTest::SetUpTestSuite() {
 
 void StartupTest::SetUp() {
   ASSERT_FALSE(Suite().publicKey.empty());
-  engine::FrameLoop::ResetWorld();
-  engine::FrameLoop::UseFixedStep(0.02);
-  engine::EngineLog::SetConsole(false);
-  engine::EngineLog::SetEnabled(true);
-  handler_ = engine::EngineLog::AddHandler([this](const std::string& text, const std::string&,
-                                                  engine::LogType) { logs.push_back(text); });
+  testing_support::ResetEngine();
+  capture_.Clear();
   resources::Versions::Reset();
   engine::Screen::SetSize(1334, 750);
 
@@ -130,8 +128,6 @@ void StartupTest::TearDown() {
   engine::StoredSettings::Close();
   if (entryServer) entryServer->Stop();
   if (webServer) webServer->Stop();
-  engine::EngineLog::RemoveHandler(handler_);
-  engine::EngineLog::SetConsole(true);
 }
 
 pack::SourceSet StartupTest::DemoSources(int version, bool withFont) {
@@ -251,13 +247,7 @@ void StartupTest::Boot() {
 }
 
 bool StartupTest::RunUntil(const std::function<bool()>& done, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (done()) return true;
-    engine::FrameLoop::RunFrame();
-    // Loopback answers and download workers run on threads of their own.
-    if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(300));
-  }
-  return done();
+  return testing_support::RunUntil(done, maxFrames, std::chrono::microseconds(300));
 }
 
 void StartupTest::RunFrames(int count) {
