@@ -3,12 +3,24 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Light.h"
+#include "platform/gfx/Material.h"
+#include "platform/gfx/Mesh.h"
+#include "platform/gfx/Pipeline.h"
 #include "platform/gfx/Stats.h"
+#include "platform/gfx/Texture.h"
 
-// The sample scene, compiled into this benchmark as it is into the player.
-#include "apps/wrenhold/SampleScene.cpp"
+// The player's sample scene, from its library.
+#include "apps/wrenhold/SampleScene.h"
 
 namespace {
 

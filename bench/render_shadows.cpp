@@ -4,14 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Pipeline.h"
 #include "render/InstallPipeline.h"
 #include "render/TQRenderPipelineAsset.h"
 
-// The sample scene, compiled into this benchmark as it is into the player.
-#include "apps/wrenhold/SampleScene.cpp"
+// The player's sample scene, from its library.
+#include "apps/wrenhold/SampleScene.h"
 
 namespace {
 

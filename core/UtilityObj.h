@@ -16,7 +16,8 @@ class UtilityObj {
   // Numbers the panels of `panelGroup` and all its descendants, inactive ones included, in the
   // engine's child order from `depth` up (the i-th gets depth + i, except those that keep
   // theirs). Returns `depth` + the number of panels. Throws std::invalid_argument for a
-  // missing group.
+  // missing group. Defined on the widgets floor (widgets/UtilityObjPanelDepth.cpp): core does
+  // not include the toolkit whose panels it numbers.
   static int SetPanelDepth(engine::SceneObject* panelGroup, int depth);
 
   // The object at `path` below `parent`, found by the engine's path search with the path as

@@ -1,6 +1,6 @@
 #include "debug/DebugEnvironmentInfomationPanel.h"
 
-#include "host/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 #include "platform/device/ApplicationInfo.h"
 #include "platform/engine/Application.h"
 

@@ -19,7 +19,7 @@
 #include "platform/gfx/Texture.h"
 #include "platform/gui/GUI.h"
 #include "platform/profiler/Profiler.h"
-#include "platform/widgetkit/DynamicFont.h"
+#include "widgets/kit/DynamicFont.h"
 #include "resources/ResourcePackage.h"
 
 namespace RJFramework {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 #include "platform/device/Sensors.h"
 
 namespace RJFramework {

@@ -39,9 +39,9 @@
 #include "platform/gfx/Texture.h"
 #include "platform/gui/GUI.h"
 #include "platform/profiler/Profiler.h"
-#include "platform/widgetkit/DynamicFont.h"
-#include "platform/widgetkit/Fields.h"
-#include "platform/widgetkit/UICamera.h"
+#include "widgets/kit/DynamicFont.h"
+#include "widgets/kit/Fields.h"
+#include "widgets/kit/UICamera.h"
 
 namespace RJFramework {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/BuiltinResources.h"
+#include "resources/BuiltinResources.h"
 #include "platform/engine/EngineLog.h"
 #include "resources/AssetObjects.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/BuiltinResources.h"
+#include "resources/BuiltinResources.h"
 #include "host/CSConstantMain.h"
 #include "host/CSGameManager.h"
 #include "host/CSHotStart.h"
@@ -14,7 +14,7 @@
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/modules/ModuleLoader.h"
-#include "platform/widgetkit/UISlider.h"
+#include "widgets/kit/UISlider.h"
 #include "resources/Bundle.h"
 #include "resources/ToolkitAssets.h"
 #include "resources/Versions.h"

@@ -2,10 +2,10 @@
 
 #include "host/CSStartLoadAssembly.h"
 #include "host/MainStart.h"
-#include "host/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/widgetkit/UIRoot.h"
+#include "widgets/kit/UIRoot.h"
 
 namespace host {
 

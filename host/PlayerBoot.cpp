@@ -1,7 +1,7 @@
 #include "host/PlayerBoot.h"
 
 #include "host/FirstScene.h"
-#include "host/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"

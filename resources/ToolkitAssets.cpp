@@ -2,7 +2,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/packages/Package.h"
-#include "platform/widgetkit/AssetSource.h"
+#include "widgets/kit/AssetSource.h"
 #include "resources/AssetObjects.h"
 #include "resources/Bundle.h"
 #include "resources/Files.h"

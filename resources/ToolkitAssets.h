@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
-#include "platform/widgetkit/DynamicFont.h"
+#include "widgets/kit/DynamicFont.h"
 #include "widgets/UIAtlas.h"
 
 namespace resources {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/Platform.h"
+#include "core/Platform.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/StoredSettings.h"

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/CoroutineManager.h"
-#include "host/Platform.h"
+#include "core/Platform.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/http/WebRequest.h"
 #include "resources/JsonText.h"

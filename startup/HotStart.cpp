@@ -5,7 +5,7 @@
 #include "core/Singleton.h"
 #include "host/AssetUtil.h"
 #include "host/CoroutineManager.h"
-#include "host/Platform.h"
+#include "core/Platform.h"
 #include "resources/Versions.h"
 #include "startup/PreloadLogic.h"
 #include "startup/UIChooseVersionPanel.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "host/CSConstantMain.h"
-#include "host/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 
 namespace startup {
 namespace {

@@ -4,7 +4,7 @@
 #include "core/UtilityFrame.h"
 #include "net/QuDaoInterface.h"
 #include "platform/engine/EngineLog.h"
-#include "platform/widgetkit/UISlider.h"
+#include "widgets/kit/UISlider.h"
 #include "resources/AssetTools.h"
 #include "resources/Download.h"
 #include "resources/DownloadVersions.h"

@@ -1,6 +1,6 @@
 #include "ui/UIBaseMain.h"
 
-#include "platform/widgetkit/UIPanel.h"
+#include "widgets/kit/UIPanel.h"
 #include "ui/ScriptBinder.h"
 
 namespace ui {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "platform/widgetkit/Fields.h"
-#include "platform/widgetkit/ObjectPath.h"
+#include "widgets/kit/Fields.h"
+#include "widgets/kit/ObjectPath.h"
 #include "widgets/UIWidget.h"
 
 namespace ui {

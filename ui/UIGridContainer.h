@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/engine/SceneObject.h"
-#include "platform/widgetkit/UIGrid.h"
+#include "widgets/kit/UIGrid.h"
 
 namespace ui {
 

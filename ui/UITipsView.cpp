@@ -1,7 +1,7 @@
 #include "ui/UITipsView.h"
 
-#include "platform/widgetkit/UIPanel.h"
-#include "platform/widgetkit/UITweener.h"
+#include "widgets/kit/UIPanel.h"
+#include "widgets/kit/UITweener.h"
 #include "ui/ScriptBinder.h"
 #include "ui/UITipsViewPool.h"
 #include "widgets/UILabel.h"

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/EngineLog.h"
-#include "platform/widgetkit/GpuBridge.h"
+#include "widgets/kit/GpuBridge.h"
 
 namespace widgets {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Texture.h"
-#include "platform/widgetkit/AssetSource.h"
+#include "widgets/kit/AssetSource.h"
 
 namespace widgets {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/engine/Time.h"
-#include "platform/widgetkit/BoxCollider.h"
+#include "widgets/kit/BoxCollider.h"
 
 namespace widgets {
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/EngineLog.h"
-#include "platform/widgetkit/AssetSource.h"
+#include "widgets/kit/AssetSource.h"
 
 namespace widgets {
 

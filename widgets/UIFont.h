@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/widgetkit/GlyphSource.h"
+#include "widgets/kit/GlyphSource.h"
 #include "widgets/UIAtlas.h"
 
 namespace widgets {

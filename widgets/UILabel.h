@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/widgetkit/DynamicFont.h"
-#include "platform/widgetkit/Transient.h"
+#include "widgets/kit/DynamicFont.h"
+#include "widgets/kit/Transient.h"
 #include "widgets/UIFont.h"
 #include "widgets/UIWidget.h"
 #include "widgets/WidgetText.h"

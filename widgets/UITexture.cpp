@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/EngineLog.h"
-#include "platform/widgetkit/AssetSource.h"
-#include "platform/widgetkit/Fields.h"
-#include "platform/widgetkit/GpuBridge.h"
+#include "widgets/kit/AssetSource.h"
+#include "widgets/kit/Fields.h"
+#include "widgets/kit/GpuBridge.h"
 
 namespace widgets {
 namespace {

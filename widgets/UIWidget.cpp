@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/SceneObject.h"
-#include "platform/widgetkit/BoxCollider.h"
-#include "platform/widgetkit/Fields.h"
-#include "platform/widgetkit/UIPanel.h"
+#include "widgets/kit/BoxCollider.h"
+#include "widgets/kit/Fields.h"
+#include "widgets/kit/UIPanel.h"
 #include "widgets/WidgetMath.h"
 
 namespace widgets {

@@ -2,10 +2,10 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/widgetkit/Pivot.h"
-#include "platform/widgetkit/Transient.h"
-#include "platform/widgetkit/UIGeometry.h"
-#include "platform/widgetkit/UIRect.h"
+#include "widgets/kit/Pivot.h"
+#include "widgets/kit/Transient.h"
+#include "widgets/kit/UIGeometry.h"
+#include "widgets/kit/UIRect.h"
 
 namespace gfx {
 class Texture;

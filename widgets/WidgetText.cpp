@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/widgetkit/Fields.h"
+#include "widgets/kit/Fields.h"
 
 namespace widgets {
 namespace {

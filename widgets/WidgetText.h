@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/widgetkit/GlyphSource.h"
+#include "widgets/kit/GlyphSource.h"
 
 namespace widgets {
 

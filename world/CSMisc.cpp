@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/BuiltinResources.h"
+#include "resources/BuiltinResources.h"
 #include "platform/gfx/Texture.h"
-#include "platform/widgetkit/DynamicFont.h"
+#include "widgets/kit/DynamicFont.h"
 #include "widgets/WidgetText.h"
 
 namespace world {

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "platform/widgetkit/Fields.h"
-#include "platform/widgetkit/ObjectPath.h"
+#include "widgets/kit/Fields.h"
+#include "widgets/kit/ObjectPath.h"
 
 namespace world {
 namespace {

@@ -7,8 +7,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/gfx/Camera.h"
-#include "platform/widgetkit/EventTrigger.h"
-#include "platform/widgetkit/RectTransform.h"
+#include "widgets/kit/EventTrigger.h"
+#include "widgets/kit/RectTransform.h"
 
 namespace world {
 

@@ -12,7 +12,7 @@
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Mesh.h"
 #include "platform/gui/Trace.h"
-#include "platform/widgetkit/UICamera.h"
+#include "widgets/kit/UICamera.h"
 
 namespace player {
 namespace {

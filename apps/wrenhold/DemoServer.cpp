@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 #include "platform/engine/EngineLog.h"
 #include "tools/serve/Certificates.h"
 #include "tools/serve/Server.h"

@@ -28,6 +28,8 @@ class SampleSpinner : public engine::Component {
   }
 };
 
+}  // namespace
+
 gfx::Material* LitMaterial(const gfx::Color& c, float smoothness) {
   auto* m = gfx::Assets::Adopt(std::make_unique<gfx::Material>(gfx::Shader::Find("Standard/Lit")));
   m->SetColor("_BaseColor", c);
@@ -36,7 +38,7 @@ gfx::Material* LitMaterial(const gfx::Color& c, float smoothness) {
 }
 
 engine::SceneObject* Shape(const char* name, gfx::Mesh* mesh, gfx::Material* material,
-                           glm::vec3 position, glm::vec3 scale = glm::vec3(1.0f)) {
+                           glm::vec3 position, glm::vec3 scale) {
   auto* o = engine::SceneObject::Create(name);
   o->transform().SetLocalPosition(position);
   o->transform().SetLocalScale(scale);
@@ -45,8 +47,6 @@ engine::SceneObject* Shape(const char* name, gfx::Mesh* mesh, gfx::Material* mat
   r->SetMaterial(material);
   return o;
 }
-
-}  // namespace
 
 void BuildSampleScene() {
   using gfx::Assets;

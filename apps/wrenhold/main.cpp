@@ -12,7 +12,7 @@
 #include "debug/CSDebug_Online.h"
 #include "host/FirstScene.h"
 #include "host/PlayerBoot.h"
-#include "host/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"

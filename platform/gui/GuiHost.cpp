@@ -21,7 +21,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/ImmediateGuiRenderer.h"
 #include "platform/gui/internal/GuiState.h"
-#include "platform/widgetkit/DynamicFont.h"
+#include "widgets/kit/DynamicFont.h"
 
 namespace gui {
 namespace detail {

@@ -13,7 +13,7 @@
 #include "host/CSHotStart.h"
 #include "host/FirstScene.h"
 #include "host/MainStart.h"
-#include "host/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"

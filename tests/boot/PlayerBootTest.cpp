@@ -4,7 +4,7 @@
 #include "BootFixture.h"
 #include "host/FirstScene.h"
 #include "host/PlayerBoot.h"
-#include "host/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 #include "net/QuDaoInterface.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneManager.h"

@@ -3,7 +3,7 @@
 #include "support/WorldTest.h"
 #include "core/UtilityObj.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/widgetkit/UIPanel.h"
+#include "widgets/kit/UIPanel.h"
 
 namespace {
 using engine::SceneObject;

@@ -14,7 +14,7 @@
 #include "debug/DebugSystemInfomationPanel.h"
 #include "debug/DebugTimeInfomationPanel.h"
 #include "debug/DebugTouchInputInfomationPanel.h"
-#include "host/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 #include "platform/device/Sensors.h"
 #include "platform/device/SystemInfo.h"
 #include "platform/engine/Application.h"

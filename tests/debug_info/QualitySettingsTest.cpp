@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "InfoTestSupport.h"
-#include "host/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 #include "platform/device/QualitySettings.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Mesh.h"
 #include "platform/gfx/Texture.h"
-#include "platform/widgetkit/AssetSource.h"
-#include "platform/widgetkit/DynamicFont.h"
+#include "widgets/kit/AssetSource.h"
+#include "widgets/kit/DynamicFont.h"
 #include "resources/AssetObjects.h"
 
 namespace {

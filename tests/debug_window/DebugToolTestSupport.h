@@ -12,7 +12,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/gui/GuiHost.h"
 #include "platform/gui/Trace.h"
-#include "platform/widgetkit/UICamera.h"
+#include "widgets/kit/UICamera.h"
 
 namespace debugwindowtest {
 

@@ -2,7 +2,7 @@
 #include "host/AssetUtil.h"
 #include "host/CSConstantPlatformID.h"
 #include "host/CSGameManager.h"
-#include "platform/widgetkit/UIPanel.h"
+#include "widgets/kit/UIPanel.h"
 
 namespace startuptest {
 namespace {

@@ -1,5 +1,5 @@
 #include "ToolkitAssetsTestSupport.h"
-#include "platform/widgetkit/DynamicFont.h"
+#include "widgets/kit/DynamicFont.h"
 #include "resources/Asset.h"
 #include "resources/ToolkitAssets.h"
 #include "widgets/UIAtlas.h"

@@ -1,9 +1,9 @@
 #include <fstream>
 
 #include "ToolkitAssetsTestSupport.h"
-#include "platform/widgetkit/AssetSource.h"
-#include "platform/widgetkit/DynamicFont.h"
-#include "platform/widgetkit/UIRoot.h"
+#include "widgets/kit/AssetSource.h"
+#include "widgets/kit/DynamicFont.h"
+#include "widgets/kit/UIRoot.h"
 #include "resources/Asset.h"
 #include "resources/InstantiateObject.h"
 #include "resources/ToolkitAssets.h"

@@ -6,10 +6,10 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Pipeline.h"
-#include "platform/widgetkit/AssetSource.h"
-#include "platform/widgetkit/DynamicFont.h"
-#include "platform/widgetkit/UIPanel.h"
-#include "platform/widgetkit/UIRoot.h"
+#include "widgets/kit/AssetSource.h"
+#include "widgets/kit/DynamicFont.h"
+#include "widgets/kit/UIPanel.h"
+#include "widgets/kit/UIRoot.h"
 #include "resources/ToolkitAssets.h"
 
 namespace toolkitassets {

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "core/Singleton.h"
-#include "platform/widgetkit/UIPanel.h"
-#include "platform/widgetkit/UIRoot.h"
+#include "widgets/kit/UIPanel.h"
+#include "widgets/kit/UIRoot.h"
 #include "ui/UILayerMgr.h"
 #include "widgetkit/UiTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "TipsTestSupport.h"
-#include "platform/widgetkit/UIPanel.h"
+#include "widgets/kit/UIPanel.h"
 #include "ui/UITips.h"
 #include "widgets/UILabel.h"
 #include "widgets/UISprite.h"

@@ -9,8 +9,8 @@
 
 #include "core/Singleton.h"
 #include "core/UtilityColor.h"
-#include "platform/widgetkit/AssetSource.h"
-#include "platform/widgetkit/UIRoot.h"
+#include "widgets/kit/AssetSource.h"
+#include "widgets/kit/UIRoot.h"
 #include "resources/AssetObjects.h"
 #include "ui/UILayerMgr.h"
 #include "ui/UITipsViewPool.h"

@@ -6,8 +6,8 @@
 #include "UiTestSupport.h"
 #include "platform/engine/Input.h"
 #include "platform/gfx/Camera.h"
-#include "platform/widgetkit/BoxCollider.h"
-#include "platform/widgetkit/UIRoot.h"
+#include "widgets/kit/BoxCollider.h"
+#include "widgets/kit/UIRoot.h"
 #include "widgets/UIWidget.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "UiTestSupport.h"
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Pipeline.h"
-#include "platform/widgetkit/DynamicFont.h"
-#include "platform/widgetkit/UIRoot.h"
+#include "widgets/kit/DynamicFont.h"
+#include "widgets/kit/UIRoot.h"
 #include "widgets/UILabel.h"
 #include "widgets/UISprite.h"
 

@@ -3,12 +3,12 @@
 #include "UiTestSupport.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
-#include "platform/widgetkit/BoxCollider.h"
-#include "platform/widgetkit/UIButton.h"
-#include "platform/widgetkit/UIGrid.h"
-#include "platform/widgetkit/UIRoot.h"
-#include "platform/widgetkit/UISlider.h"
-#include "platform/widgetkit/UITweener.h"
+#include "widgets/kit/BoxCollider.h"
+#include "widgets/kit/UIButton.h"
+#include "widgets/kit/UIGrid.h"
+#include "widgets/kit/UIRoot.h"
+#include "widgets/kit/UISlider.h"
+#include "widgets/kit/UITweener.h"
 #include "widgets/UISprite.h"
 
 namespace {

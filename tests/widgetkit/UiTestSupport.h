@@ -10,9 +10,9 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
-#include "platform/widgetkit/UICamera.h"
-#include "platform/widgetkit/UIPanel.h"
 #include "support/WorldTest.h"
+#include "widgets/kit/UICamera.h"
+#include "widgets/kit/UIPanel.h"
 #include "widgets/UIAtlas.h"
 
 namespace uitest {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/engine/Time.h"
-#include "platform/widgetkit/BoxCollider.h"
-#include "platform/widgetkit/UICamera.h"
+#include "widgets/kit/BoxCollider.h"
+#include "widgets/kit/UICamera.h"
 #include "widgetkit/UiTestSupport.h"
 #include "widgets/UIEventListener.h"
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/widgetkit/AssetSource.h"
-#include "platform/widgetkit/BoxCollider.h"
-#include "platform/widgetkit/DynamicFont.h"
+#include "widgets/kit/AssetSource.h"
+#include "widgets/kit/BoxCollider.h"
+#include "widgets/kit/DynamicFont.h"
 #include "widgetkit/UiTestSupport.h"
 #include "widgets/UILabel.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "platform/widgetkit/BoxCollider.h"
+#include "widgets/kit/BoxCollider.h"
 #include "widgetkit/UiTestSupport.h"
 #include "widgets/UIWidget.h"
 #include "widgets/WidgetMath.h"

@@ -1,10 +1,10 @@
-#include "platform/widgetkit/UIRect.h"
+#include "widgets/kit/UIRect.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "platform/widgetkit/Fields.h"
-#include "platform/widgetkit/ObjectPath.h"
+#include "widgets/kit/Fields.h"
+#include "widgets/kit/ObjectPath.h"
 
 namespace widgetkit {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/widgetkit/UIGrid.h"
+#include "widgets/kit/UIGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
-#include "platform/widgetkit/Fields.h"
+#include "widgets/kit/Fields.h"
 
 namespace widgetkit {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/widgetkit/Transient.h"
-#include "platform/widgetkit/UIDrawCall.h"
-#include "platform/widgetkit/UIRect.h"
+#include "widgets/kit/Transient.h"
+#include "widgets/kit/UIDrawCall.h"
+#include "widgets/kit/UIRect.h"
 
 namespace widgets {
 class UIWidget;

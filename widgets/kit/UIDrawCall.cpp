@@ -1,6 +1,6 @@
-#include "platform/widgetkit/UIDrawCall.h"
+#include "widgets/kit/UIDrawCall.h"
 
-#include "platform/widgetkit/DrawCallRenderer.h"
+#include "widgets/kit/DrawCallRenderer.h"
 #include "widgets/UIWidget.h"
 
 namespace widgetkit {

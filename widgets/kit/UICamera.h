@@ -7,7 +7,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/widgetkit/EventReceiver.h"
+#include "widgets/kit/EventReceiver.h"
 
 namespace gfx {
 class Camera;

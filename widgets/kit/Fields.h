@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/widgetkit/Pivot.h"
+#include "widgets/kit/Pivot.h"
 
 namespace widgetkit {
 

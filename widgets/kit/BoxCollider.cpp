@@ -1,10 +1,10 @@
-#include "platform/widgetkit/BoxCollider.h"
+#include "widgets/kit/BoxCollider.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/engine/SceneObject.h"
-#include "platform/widgetkit/Fields.h"
+#include "widgets/kit/Fields.h"
 
 namespace widgetkit {
 namespace {

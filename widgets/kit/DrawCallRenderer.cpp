@@ -1,4 +1,4 @@
-#include "platform/widgetkit/DrawCallRenderer.h"
+#include "widgets/kit/DrawCallRenderer.h"
 
 #include "platform/engine/SceneObject.h"
 #include "platform/gfx/Device.h"

@@ -1,4 +1,4 @@
-#include "host/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>

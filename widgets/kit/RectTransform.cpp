@@ -1,11 +1,11 @@
-#include "platform/widgetkit/RectTransform.h"
+#include "widgets/kit/RectTransform.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/SceneObject.h"
 #include "platform/gfx/Camera.h"
-#include "platform/widgetkit/Fields.h"
+#include "widgets/kit/Fields.h"
 
 namespace widgetkit {
 

@@ -1,11 +1,11 @@
-#include "platform/widgetkit/UIRoot.h"
+#include "widgets/kit/UIRoot.h"
 
 #include <nlohmann/json.hpp>
 
 #include "platform/gfx/Camera.h"
-#include "platform/widgetkit/Fields.h"
-#include "platform/widgetkit/UICamera.h"
-#include "platform/widgetkit/UIPanel.h"
+#include "widgets/kit/Fields.h"
+#include "widgets/kit/UICamera.h"
+#include "widgets/kit/UIPanel.h"
 
 namespace widgetkit {
 

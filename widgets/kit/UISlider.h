@@ -4,8 +4,8 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/widgetkit/Delegate.h"
-#include "platform/widgetkit/EventReceiver.h"
+#include "widgets/kit/Delegate.h"
+#include "widgets/kit/EventReceiver.h"
 
 namespace widgets {
 class UIWidget;

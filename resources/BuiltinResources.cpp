@@ -1,4 +1,4 @@
-#include "host/BuiltinResources.h"
+#include "resources/BuiltinResources.h"
 
 #include <map>
 

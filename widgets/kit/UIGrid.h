@@ -4,7 +4,7 @@
 #include <span>
 
 #include "platform/engine/Component.h"
-#include "platform/widgetkit/Pivot.h"
+#include "widgets/kit/Pivot.h"
 
 namespace engine {
 class Transform;

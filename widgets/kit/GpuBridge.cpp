@@ -1,4 +1,4 @@
-#include "platform/widgetkit/GpuBridge.h"
+#include "widgets/kit/GpuBridge.h"
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Texture.h"

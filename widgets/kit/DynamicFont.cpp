@@ -1,4 +1,4 @@
-#include "platform/widgetkit/DynamicFont.h"
+#include "widgets/kit/DynamicFont.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -9,8 +9,8 @@
 
 #include "platform/engine/EngineLog.h"
 #include "platform/gfx/Texture.h"
-#include "platform/widgetkit/AssetSource.h"
-#include "platform/widgetkit/GpuBridge.h"
+#include "widgets/kit/AssetSource.h"
+#include "widgets/kit/GpuBridge.h"
 
 namespace widgetkit {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/widgetkit/UIPanel.h"
+#include "widgets/kit/UIPanel.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/SceneObject.h"
-#include "platform/widgetkit/DynamicFont.h"
-#include "platform/widgetkit/Fields.h"
+#include "widgets/kit/DynamicFont.h"
+#include "widgets/kit/Fields.h"
 #include "widgets/UIWidget.h"
 
 namespace widgetkit {

@@ -1,13 +1,13 @@
-#include "platform/widgetkit/UISlider.h"
+#include "widgets/kit/UISlider.h"
 
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/gfx/Camera.h"
-#include "platform/widgetkit/Fields.h"
-#include "platform/widgetkit/ObjectPath.h"
-#include "platform/widgetkit/UICamera.h"
+#include "widgets/kit/Fields.h"
+#include "widgets/kit/ObjectPath.h"
+#include "widgets/kit/UICamera.h"
 #include "widgets/UISprite.h"
 
 namespace widgetkit {

@@ -1,10 +1,10 @@
-#include "platform/widgetkit/EventTrigger.h"
+#include "widgets/kit/EventTrigger.h"
 
 #include <algorithm>
 
 #include "platform/engine/Input.h"
 #include "platform/gfx/Camera.h"
-#include "platform/widgetkit/RectTransform.h"
+#include "widgets/kit/RectTransform.h"
 
 namespace widgetkit {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/widgetkit/UIButton.h"
+#include "widgets/kit/UIButton.h"
 
 #include <nlohmann/json.hpp>
 
-#include "platform/widgetkit/BoxCollider.h"
-#include "platform/widgetkit/Fields.h"
-#include "platform/widgetkit/ObjectPath.h"
+#include "widgets/kit/BoxCollider.h"
+#include "widgets/kit/Fields.h"
+#include "widgets/kit/ObjectPath.h"
 #include "widgets/UIWidget.h"
 
 namespace widgetkit {

@@ -1,4 +1,4 @@
-#include "platform/widgetkit/UICamera.h"
+#include "widgets/kit/UICamera.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,8 +8,8 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/gfx/Camera.h"
-#include "platform/widgetkit/BoxCollider.h"
-#include "platform/widgetkit/Fields.h"
+#include "widgets/kit/BoxCollider.h"
+#include "widgets/kit/Fields.h"
 #include "widgets/UIWidget.h"
 
 namespace widgetkit {

@@ -9,7 +9,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/gfx/Image.h"
-#include "platform/widgetkit/GlyphSource.h"
+#include "widgets/kit/GlyphSource.h"
 
 namespace gfx {
 class Texture2D;

@@ -1,4 +1,4 @@
-#include "platform/widgetkit/ObjectPath.h"
+#include "widgets/kit/ObjectPath.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/widgetkit/Fields.h"
+#include "widgets/kit/Fields.h"
 
 namespace widgetkit {
 namespace {

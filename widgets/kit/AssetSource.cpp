@@ -1,4 +1,4 @@
-#include "platform/widgetkit/AssetSource.h"
+#include "widgets/kit/AssetSource.h"
 
 #include <filesystem>
 #include <fstream>

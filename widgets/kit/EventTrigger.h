@@ -6,7 +6,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/widgetkit/Delegate.h"
+#include "widgets/kit/Delegate.h"
 
 namespace gfx {
 class Camera;

@@ -5,8 +5,8 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/widgetkit/Delegate.h"
-#include "platform/widgetkit/EventReceiver.h"
+#include "widgets/kit/Delegate.h"
+#include "widgets/kit/EventReceiver.h"
 
 namespace widgetkit {
 

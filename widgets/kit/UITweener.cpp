@@ -1,12 +1,12 @@
-#include "platform/widgetkit/UITweener.h"
+#include "widgets/kit/UITweener.h"
 
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Time.h"
-#include "platform/widgetkit/Fields.h"
-#include "platform/widgetkit/UIRect.h"
+#include "widgets/kit/Fields.h"
+#include "widgets/kit/UIRect.h"
 
 namespace widgetkit {
 
