@@ -90,6 +90,8 @@ inline void InvalidateTextureBindings() {
 
 // The framebuffer object for a colour and depth attachment pair (cached).
 GLuint FramebufferFor(const Attachment& color, const Attachment& depth);
+// Deletes every cached framebuffer object.
+void ReleaseFramebuffers();
 
 void ProbeCapabilities();
 // Deletes every GL object held by live resources (before the context goes away).
