@@ -11,7 +11,9 @@ class TQRenderPipelineAsset;
 // goes through it. Replaces an earlier installed asset. False with the reason, naming the path,
 // when the file cannot be read; the engine then keeps its current renderer.
 bool InstallPipeline(const std::string& settingsPath, std::string* error = nullptr);
-// Goes back to the engine's built-in renderer and frees the installed asset.
+// Goes back to the engine's built-in renderer and frees the installed asset. A program that
+// installed one calls this before it shuts the device down and returns from main: freeing the
+// pipeline clears shader globals and GPU objects, which static destruction frees first.
 void UninstallPipeline();
 // The installed asset, or null.
 TQRenderPipelineAsset* InstalledPipelineAsset();

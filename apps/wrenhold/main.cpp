@@ -169,9 +169,12 @@ int main(int argc, char** argv) {
   }
   EngineLog::Info("wrenhold: ran " + std::to_string(engine::Time::frameCount()) +
                   " frames, exiting");
+  // Torn down in order while everything they touch still lives: the pipeline's passes reset
+  // shader globals and free GPU objects, which static destruction would already have freed.
   engine::FrameLoop::ResetWorld();
   demo.Stop();
   gui::GuiHost::Uninstall();
+  render::UninstallPipeline();
   gfx::Device::Shutdown();
   if (restart) return player::RestartWithSameArguments(argv);
   return rc;

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,13 @@
 #include "platform/engine/Time.h"
 #include "platform/gfx/Stats.h"
 #include "platform/profiler/Capture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocator figures (GCC ships no header for them).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+extern "C" std::size_t __sanitizer_get_heap_size();
+extern "C" void __sanitizer_purge_allocator();
+#endif
 
 namespace profiler {
 namespace {
@@ -139,7 +147,15 @@ void Sync(State& s) {
 }
 
 struct mallinfo2 Heap() {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's allocator serves malloc there, and glibc's figures stay at zero.
+  struct mallinfo2 h {};
+  h.uordblks = __sanitizer_get_current_allocated_bytes();
+  h.arena = __sanitizer_get_heap_size();
+  return h;
+#else
   return ::mallinfo2();
+#endif
 }
 
 }  // namespace
@@ -247,7 +263,11 @@ std::int64_t Profiler::ObjectBytes(const engine::Object* object) {
 }
 
 void Profiler::ReleaseFreeHeap() {
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_purge_allocator();  // freed blocks wait in its quarantine until then
+#else
   ::malloc_trim(0);
+#endif
 }
 
 }  // namespace profiler

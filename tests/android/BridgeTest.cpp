@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/WorldTest.h"
+#include "support/WorldTest.h"
 #include "platform/android/Bridge.h"
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/engine/Component.h"

@@ -15,6 +15,8 @@
 #include "net/QuDaoInterface.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
+#include "support/RunUntil.h"
+#include "support/WorldTest.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/StoredSettings.h"
@@ -53,14 +55,8 @@ void ForgetProcessState() {
 }  // namespace
 
 void BootTest::SetUp() {
-  engine::FrameLoop::ResetWorld();
-  engine::FrameLoop::UseFixedStep(0.02);
-  engine::EngineLog::SetConsole(false);
-  engine::EngineLog::SetEnabled(true);
-  engine::EngineLog::SetMainThread();
-  logs.clear();
-  handler_ = engine::EngineLog::AddHandler([this](const std::string& text, const std::string&,
-                                                  engine::LogType) { logs.push_back(text); });
+  testing_support::ResetEngine();
+  capture_.Clear();
   ForgetProcessState();
   host::PlayerSettings::Get() = {};
 
@@ -91,9 +87,7 @@ void BootTest::TearDown() {
   ForgetProcessState();
   engine::StoredSettings::Close();
   dir.reset();
-  engine::EngineLog::RemoveHandler(handler_);
   engine::EngineLog::SetEnabled(true);
-  engine::EngineLog::SetConsole(true);
 }
 
 void BootTest::AddModule(const std::string& path, const std::string& modulePath, Signing signing) {
@@ -161,11 +155,7 @@ void BootTest::LoadFirstScene() {
 }
 
 bool BootTest::RunUntil(const std::function<bool()>& done, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (done()) return true;
-    engine::FrameLoop::RunFrame();
-  }
-  return done();
+  return testing_support::RunUntil(done, maxFrames);
 }
 
 std::vector<std::uint8_t> BootTest::ReadFileBytes(const std::string& path) {
@@ -185,10 +175,7 @@ bool BootTest::Logged(const std::string& part) const {
 }
 
 int BootTest::CountLogged(const std::string& part) const {
-  int n = 0;
-  for (const auto& line : logs)
-    if (line.find(part) != std::string::npos) ++n;
-  return n;
+  return capture_.Count(part);
 }
 
 }  // namespace boottest

@@ -10,6 +10,7 @@
 
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/packages/Formats.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "tools/pack/Packer.h"
 
@@ -64,11 +65,9 @@ class BootTest : public ::testing::Test {
   fs::path readOnly, persistent, cache, sources, server;
   std::string playerKey, otherKey;  // private key files
   std::shared_ptr<android::ChannelSdkSimulator> sdk;
-  std::vector<std::string> logs;
+  testing_support::LogCapture capture_;
+  std::vector<std::string>& logs = capture_.texts();
   pack::SourceSet sourceSet;
-
- private:
-  int handler_ = 0;
 };
 
 }  // namespace boottest

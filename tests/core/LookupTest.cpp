@@ -1,6 +1,6 @@
 #include <string>
 
-#include "WorldTest.h"
+#include "support/WorldTest.h"
 #include "core/TransformEx.h"
 #include "core/UtilityObj.h"
 #include "platform/engine/Component.h"

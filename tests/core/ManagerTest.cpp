@@ -1,6 +1,6 @@
 #include <string>
 
-#include "WorldTest.h"
+#include "support/WorldTest.h"
 #include "core/CSGameMgrBase.h"
 #include "core/Debug.h"
 #include "platform/engine/SceneManager.h"

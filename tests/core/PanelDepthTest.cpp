@@ -1,6 +1,6 @@
 #include <stdexcept>
 
-#include "WorldTest.h"
+#include "support/WorldTest.h"
 #include "core/UtilityObj.h"
 #include "platform/engine/SceneObject.h"
 #include "widgets/kit/UIPanel.h"

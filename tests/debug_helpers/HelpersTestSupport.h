@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/EngineLog.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace helperstest {
@@ -18,18 +19,8 @@ class FolderTest : public ::testing::Test {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
     engine::EngineLog::SetEnabled(true);
-    engine::EngineLog::SetConsole(false);
-    handler_ = engine::EngineLog::AddHandler(
-        [this](const std::string& text, const std::string&, engine::LogType type) {
-          if (type == engine::LogType::Error || type == engine::LogType::Exception)
-            errors.push_back(text);
-          else
-            lines.push_back(text);
-        });
   }
   void TearDown() override {
-    engine::EngineLog::RemoveHandler(handler_);
-    engine::EngineLog::SetConsole(true);
     std::filesystem::current_path(previous_);
   }
 
@@ -51,12 +42,12 @@ class FolderTest : public ::testing::Test {
   }
 
   testing_support::TempDir dir_;
-  std::vector<std::string> errors;
-  std::vector<std::string> lines;
+  testing_support::LogCapture capture_;
+  std::vector<std::string>& errors = capture_.errors();
+  std::vector<std::string>& lines = capture_.others();
 
  private:
   std::filesystem::path previous_;
-  int handler_ = 0;
 };
 
 }  // namespace helperstest

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/WorldTest.h"
+#include "support/WorldTest.h"
 #include "debug/DebugAgreementPanel.h"
 #include "support/TempDir.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/WorldTest.h"
+#include "support/WorldTest.h"
 #include "debug/DebugToolUtil.h"
 #include "platform/android/Bridge.h"
 #include "platform/android/ChannelSdkSimulator.h"

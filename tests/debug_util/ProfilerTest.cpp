@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"  // counts this test program's operator new
-#include "core/WorldTest.h"
+#include "support/WorldTest.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Mesh.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/WorldTest.h"
+#include "support/WorldTest.h"
 #include "debug/StoredValue.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/StoredSettings.h"

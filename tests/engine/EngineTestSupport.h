@@ -9,6 +9,7 @@
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneObject.h"
+#include "support/WorldTest.h"
 
 namespace enginetest {
 
@@ -33,14 +34,12 @@ class Recorder : public engine::Component {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::FrameLoop::ResetWorld();
-    engine::FrameLoop::UseFixedStep(0.02);
+    testing_support::ResetEngine();
     engine::EngineLog::SetConsole(false);
-    engine::EngineLog::SetEnabled(true);
     Calls().clear();
   }
   void TearDown() override {
-    engine::FrameLoop::ResetWorld();
+    testing_support::ResetEngine();
     engine::EngineLog::SetConsole(true);
   }
 };

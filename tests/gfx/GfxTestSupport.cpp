@@ -15,15 +15,10 @@ void GfxTest::SetUp() {
   gfx::Trace::Clear();
   gfx::RenderSettings::Reset();
   gfx::GraphicsSettings::SetRenderPipelineAsset(nullptr);
-  logHandler_ = engine::EngineLog::AddHandler(
-      [this](const std::string& text, const std::string&, engine::LogType type) {
-        if (type == engine::LogType::Error || type == engine::LogType::Exception)
-          errors.push_back(text);
-      });
+  capture_.Clear();
 }
 
 void GfxTest::TearDown() {
-  engine::EngineLog::RemoveHandler(logHandler_);
   engine::FrameLoop::ResetWorld();
   gfx::Trace::Enable(false);
   materials.clear();

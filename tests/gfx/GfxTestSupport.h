@@ -22,6 +22,7 @@
 #include "platform/gfx/RenderSettings.h"
 #include "platform/gfx/Shader.h"
 #include "platform/gfx/Trace.h"
+#include "support/LogCapture.h"
 
 namespace gfxtest {
 
@@ -33,8 +34,9 @@ class GfxTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  testing_support::LogCapture capture_;
   // Errors logged during the test.
-  std::vector<std::string> errors;
+  std::vector<std::string>& errors = capture_.errors();
 
   // A camera at the origin looking along +Z, clearing to a solid colour.
   gfx::Camera* MakeCamera(const gfx::Color& background = {0, 0, 0, 1});
@@ -48,9 +50,6 @@ class GfxTest : public ::testing::Test {
   // Owned helpers, freed with the fixture.
   std::vector<std::unique_ptr<gfx::Material>> materials;
   std::vector<std::unique_ptr<gfx::Mesh>> meshes;
-
- private:
-  int logHandler_ = 0;
 };
 
 // Pixel of a read-back image, (x, y) counted from the top left.

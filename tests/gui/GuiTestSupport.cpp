@@ -17,11 +17,6 @@ void GuiTest::SetUp() {
   engine::FrameLoop::ResetWorld();
   engine::FrameLoop::UseFixedStep(1.0 / 60);
   engine::Input::Reset();
-  engine::EngineLog::SetConsole(false);
-  handler_ = engine::EngineLog::AddHandler(
-      [this](const std::string& text, const std::string&, engine::LogType type) {
-        log.push_back({text, type});
-      });
   gfx::GraphicsSettings::SetRenderPipelineAsset(nullptr);
   engine::FrameLoop::SetRenderHook(gfx::RenderFrame);
   auto* camera = engine::SceneObject::Create("Camera")->AddComponent<gfx::Camera>();
@@ -29,14 +24,13 @@ void GuiTest::SetUp() {
   camera->SetBackgroundColor(gfx::Color(0, 0, 0, 1));
   gui::GuiHost::Install();
   gui::Trace::SetEnabled(true);
+  capture_.Clear();
 }
 
 void GuiTest::TearDown() {
   gui::GuiHost::Uninstall();
   engine::FrameLoop::ResetWorld();
   engine::Input::Reset();
-  engine::EngineLog::RemoveHandler(handler_);
-  engine::EngineLog::SetConsole(true);
 }
 
 GuiProbe* GuiTest::Probe(std::function<void()> draw) {

@@ -14,6 +14,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/gui/GUI.h"
 #include "platform/gui/Trace.h"
+#include "support/LogCapture.h"
 
 namespace guitest {
 
@@ -31,10 +32,7 @@ class GuiProbe : public engine::Component {
   }
 };
 
-struct LogLine {
-  std::string text;
-  engine::LogType type;
-};
+using LogLine = testing_support::LogCapture::Line;
 
 // A headless device cleared to black every frame, the GUI host installed, tracing on, fixed
 // 1/60 s frames, no queued input.
@@ -57,10 +55,8 @@ class GuiTest : public ::testing::Test {
   static glm::vec2 Center(const gui::TraceItem& item);
   gfx::Image Screen() const;
 
-  std::vector<LogLine> log;
-
- private:
-  int handler_ = 0;
+  testing_support::LogCapture capture_;
+  std::vector<LogLine>& log = capture_.lines();
 };
 
 glm::ivec4 At(const gfx::Image& image, int x, int y);

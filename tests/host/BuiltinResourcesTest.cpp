@@ -2,8 +2,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/WorldTest.h"
 #include "resources/BuiltinResources.h"
+#include "support/WorldTest.h"
 #include "platform/engine/Application.h"
 #include "resources/AssetObjects.h"
 #include "support/TempDir.h"

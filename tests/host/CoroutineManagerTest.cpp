@@ -1,6 +1,6 @@
 #include <string>
 
-#include "core/WorldTest.h"
+#include "support/WorldTest.h"
 #include "host/CoroutineManager.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Signing.h"
-#include "core/WorldTest.h"
+#include "support/WorldTest.h"
 #include "host/CSHotMain.h"
 #include "host/CSHotStart.h"
 #include "platform/modules/ModuleLoader.h"

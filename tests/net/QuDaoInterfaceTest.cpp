@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/WorldTest.h"
+#include "support/WorldTest.h"
 #include "net/PlatformSDKCallback.h"
 #include "net/QuDaoInterface.h"
 #include "net/QuDaoInterfaceAndroid.h"

@@ -16,15 +16,7 @@
 namespace lighttest {
 
 void LightTest::SetUp() {
-  std::string error;
-  gfx::DeviceOptions options;
-  options.width = options.height = kScreen;
-  ASSERT_TRUE(gfx::Device::Start(options, &error)) << error;
-  gfx::Device::SetScreenSize(kScreen, kScreen);
-  engine::EngineLog::SetConsole(false);
-  engine::FrameLoop::ResetWorld();
-  gfx::RenderSettings::Reset();
-  gfx::Shader::ResetGlobals();  // a shadow bias left by an earlier test moves casters
+  RenderTest::SetUp();
   gfx::RenderSettings::ambientLight = gfx::Color(0.0f, 0.0f, 0.0f, 1.0f);
   statusPass_ = std::make_unique<ScopedPass>(kStatusPass, [this] {
     return std::make_unique<LambdaPass>([this](LambdaPass& pass, render::ContextStatus& status) {
@@ -39,33 +31,24 @@ void LightTest::SetUp() {
       seen_.push_back(std::move(s));
     });
   });
-  asset_ = std::make_unique<render::TQRenderPipelineAsset>();
-  asset_->MainLightShadowReslution = render::ShadowResolution::_1024;
-  asset_->shadowDepthBias = 1.0f;
-  asset_->shadowNormalBias = 1.0f;
-  asset_->shadowDistance = 12.0f;
-  gfx::GraphicsSettings::SetRenderPipelineAsset(asset_.get());
+  asset().MainLightShadowReslution = render::ShadowResolution::_1024;
+  asset().shadowDepthBias = 1.0f;
+  asset().shadowNormalBias = 1.0f;
+  asset().shadowDistance = 12.0f;
 }
 
 void LightTest::TearDown() {
-  gfx::GraphicsSettings::SetRenderPipelineAsset(nullptr);
-  asset_.reset();
+  RenderTest::TearDown();
   statusPass_.reset();
-  engine::FrameLoop::ResetWorld();
-  for (engine::Object* o : owned_) engine::Object::Destroy(o);
-  owned_.clear();
-  gfx::Assets::FreeDestroyed();
-  gfx::RenderSettings::Reset();
-  engine::EngineLog::SetConsole(true);
 }
 
 void LightTest::Render() {
   seen_.clear();
-  gfx::RenderCameras(gfx::Camera::allCameras());
+  RenderTest::Render();
 }
 
 render::ScriptableRender* LightTest::renderer() const {
-  render::TQRenderPipeline* pipeline = asset_ ? asset_->currentActivePipeline : nullptr;
+  render::TQRenderPipeline* pipeline = asset().currentActivePipeline;
   return pipeline ? pipeline->renderer.get() : nullptr;
 }
 
@@ -118,20 +101,19 @@ gfx::MeshRenderer* LightTest::AddShape(const std::string& name, gfx::Mesh* mesh,
 }
 
 gfx::Material* LightTest::LitMaterial(const gfx::Color& color) {
-  auto* m = gfx::Assets::Adopt(std::make_unique<gfx::Material>(gfx::Shader::Find("TQ/Scene/Lit")));
+  auto* m = Own(std::make_unique<gfx::Material>(gfx::Shader::Find("TQ/Scene/Lit")));
   m->SetColor(gfx::PropertyToID("_BaseColor"), color);
-  owned_.push_back(m);
   return m;
 }
 
 gfx::Mesh* LightTest::cube() {
-  if (!cube_) owned_.push_back(cube_ = gfx::Assets::Adopt(gfx::primitives::Cube(1.0f)));
-  return cube_;
+  if (!cube_) cube_ = Own(gfx::primitives::Cube(1.0f));
+  return cube_.get();
 }
 
 gfx::Mesh* LightTest::plane() {
-  if (!plane_) owned_.push_back(plane_ = gfx::Assets::Adopt(gfx::primitives::Plane(10.0f)));
-  return plane_;
+  if (!plane_) plane_ = Own(gfx::primitives::Plane(10.0f));
+  return plane_.get();
 }
 
 gfx::Color PixelAt(const gfx::Image& screen, const gfx::Camera* camera, glm::vec3 world) {
@@ -156,13 +138,11 @@ std::string CaseName(const char* description) {
   return out;
 }
 
-namespace {
-// Every component within `tolerance`, scaled by the expected magnitude when `relative`.
-::testing::AssertionResult Near(const glm::vec4& actual, const glm::vec4& expected, float tolerance,
-                                bool relative) {
+::testing::AssertionResult VecNear(const glm::vec4& actual, const glm::vec4& expected,
+                                   float tolerance) {
   bool ok = true;
   for (int i = 0; i < 4; ++i) {
-    const float allowed = relative ? tolerance * std::max(1.0f, std::fabs(expected[i])) : tolerance;
+    const float allowed = tolerance * std::max(1.0f, std::fabs(expected[i]));
     ok = ok && std::fabs(actual[i] - expected[i]) <= allowed;  // false for NaN too
   }
   if (ok) return ::testing::AssertionSuccess();
@@ -171,17 +151,6 @@ namespace {
     << "), expected (" << expected.x << ", " << expected.y << ", " << expected.z << ", "
     << expected.w << ") within " << tolerance;
   return ::testing::AssertionFailure() << s.str();
-}
-}  // namespace
-
-::testing::AssertionResult ColorNear(const gfx::Color& actual, const gfx::Color& expected,
-                                     float tolerance) {
-  return Near(actual, expected, tolerance, false);
-}
-
-::testing::AssertionResult VecNear(const glm::vec4& actual, const glm::vec4& expected,
-                                   float tolerance) {
-  return Near(actual, expected, tolerance, true);
 }
 
 }  // namespace lighttest

@@ -20,6 +20,7 @@
 #include "render/ScriptablePass.h"
 #include "render/ScriptableRender.h"
 #include "render/TQRenderPipelineAsset.h"
+#include "support/RenderTest.h"
 #include "support/ScopedPass.h"
 
 namespace lighttest {
@@ -39,17 +40,16 @@ struct SeenStatus {
 // A fresh world on the headless device with a pipeline asset of the test's own (small shadow
 // map, biases against acne, no ambient light). The screen is 64 x 64. A pass of the Main list
 // records every camera's status into seen().
-class LightTest : public ::testing::Test {
+class LightTest : public testing_support::RenderTest {
  public:
-  static constexpr int kScreen = 64;
   static constexpr const char* kStatusPass = "DrawAfterOpaquePass";
 
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  render::TQRenderPipelineAsset& asset() { return *asset_; }
   // One render call with every active camera.
+  using RenderTest::Render;
   void Render();
   render::ScriptableRender* renderer() const;
   render::DrawMainLightPass* mainLightPass() const;
@@ -67,15 +67,12 @@ class LightTest : public ::testing::Test {
   gfx::Mesh* cube();
   gfx::Mesh* plane();
 
-  static gfx::Image Screen() { return gfx::Device::ReadScreen(); }
 
  private:
-  std::unique_ptr<render::TQRenderPipelineAsset> asset_;
   std::unique_ptr<ScopedPass> statusPass_;
   std::vector<SeenStatus> seen_;
-  gfx::Mesh* cube_ = nullptr;
-  gfx::Mesh* plane_ = nullptr;
-  std::vector<engine::Object*> owned_;
+  engine::ObjectRef<gfx::Mesh> cube_;
+  engine::ObjectRef<gfx::Mesh> plane_;
 };
 
 // A pass whose body is a function of the test.
@@ -113,8 +110,10 @@ void PrintTo(const Case& c, std::ostream* os) {
 }
 
 // Expects `actual` within `tolerance` (per channel, 0..1) of `expected`.
-::testing::AssertionResult ColorNear(const gfx::Color& actual, const gfx::Color& expected,
-                                     float tolerance = 3.0f / 255.0f);
+inline ::testing::AssertionResult ColorNear(const gfx::Color& actual, const gfx::Color& expected,
+                                            float tolerance = 3.0f / 255.0f) {
+  return testing_support::ColorNear(actual, expected, tolerance);
+}
 ::testing::AssertionResult VecNear(const glm::vec4& actual, const glm::vec4& expected,
                                    float tolerance = 1e-5f);
 

@@ -20,25 +20,14 @@
 #include "render/ScriptableRender.h"
 #include "render/TQPipelineEffectProfile.h"
 #include "render/TQRenderPipelineAsset.h"
+#include "support/LogCapture.h"
+#include "support/RenderTest.h"
 #include "support/ScopedPass.h"
 
 namespace posttest {
 
-// Collects the engine log while alive.
-class LogCapture {
- public:
-  LogCapture();
-  ~LogCapture();
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-  int Count(const std::string& fragment) const;
-  std::string Dump() const;
-
- private:
-  int id_;
-  std::vector<std::string> lines_;
-};
-
+using testing_support::ColorNear;
+using testing_support::LogCapture;
 using testing_support::ScopedPass;
 
 // A pass whose body is a function of the test (it stands in for a pass of a list).
@@ -55,18 +44,11 @@ class ProbePass : public render::ScriptablePass {
 };
 render::PassRegistry::Factory Probe(ProbePass::Body body);
 
-// A fresh world on the headless device with a pipeline asset of the test's own; trace on.
-class PostTest : public ::testing::Test {
- public:
-  static constexpr int kScreen = 64;
-
+// The render fixture with the trace on.
+class PostTest : public testing_support::RenderTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
-  render::TQRenderPipelineAsset& asset() { return *asset_; }
-  // A new asset (and so a new pipeline at the next render, with passes built again).
-  render::TQRenderPipelineAsset& ResetAsset();
   render::TQPipelineEffectProfile* Profile(const std::string& name);
   // A profile with every effect off.
   render::TQPipelineEffectProfile* PlainProfile(const std::string& name);
@@ -82,13 +64,6 @@ class PostTest : public ::testing::Test {
                              glm::vec3 position, glm::quat rotation, glm::vec3 scale);
   gfx::Material* Unlit(const gfx::Color& color);
 
-  void Render();
-  void Render(std::vector<gfx::Camera*> cameras);
-
-  static gfx::Image Screen() { return gfx::Device::ReadScreen(); }
-  // Pixel (x, y), y from the bottom, 0..1.
-  static gfx::Color Pixel(const gfx::Image& image, int x, int y);
-  static std::vector<std::string> Events(gfx::TraceKind kind, bool what = true);
   static int Count(gfx::TraceKind kind, const std::string& what);
 
   // The live renderer and one of its passes by name (null when absent).
@@ -102,26 +77,9 @@ class PostTest : public ::testing::Test {
         if (p->name == name) return dynamic_cast<T*>(p.get());
     return nullptr;
   }
-
-  // Keeps an asset of the test alive until the test ends.
-  template <class T>
-  T* Own(std::unique_ptr<T> object) {
-    T* raw = gfx::Assets::Adopt(std::move(object));
-    owned_.push_back(raw);
-    return raw;
-  }
-  gfx::Mesh* quadMesh();
-
- private:
-  std::unique_ptr<render::TQRenderPipelineAsset> asset_;
-  gfx::Mesh* quad_ = nullptr;
-  std::vector<engine::Object*> owned_;
 };
 
 // Runs `buffer` on a render context of its own, outside any camera (material-only tests).
 void RunCommands(const gfx::CommandBuffer& buffer);
-
-::testing::AssertionResult ColorNear(const gfx::Color& actual, const gfx::Color& expected,
-                                     float tolerance = 2.0f / 255.0f);
 
 }  // namespace posttest

@@ -8,6 +8,8 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
+#include "support/RunUntil.h"
+#include "support/WorldTest.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/StoredSettings.h"
 #include "resources/ColorTypeTable.pb.h"
@@ -17,12 +19,8 @@
 namespace resourcestest {
 
 void ResourceTest::SetUp() {
-  engine::FrameLoop::ResetWorld();
-  engine::FrameLoop::UseFixedStep(0.02);
-  engine::EngineLog::SetConsole(false);
-  engine::EngineLog::SetEnabled(true);
-  handler_ = engine::EngineLog::AddHandler([this](const std::string& text, const std::string&,
-                                                  engine::LogType) { logs.push_back(text); });
+  testing_support::ResetEngine();
+  capture_.Clear();
   resources::Versions::Reset();
 
   www = dir / "www";
@@ -50,8 +48,6 @@ void ResourceTest::TearDown() {
   engine::FrameLoop::ResetWorld();
   engine::StoredSettings::Close();
   if (server) server->Stop();
-  engine::EngineLog::RemoveHandler(handler_);
-  engine::EngineLog::SetConsole(true);
 }
 
 void ResourceTest::AddPackage(const std::string& path, std::vector<TestAsset> assets,
@@ -101,12 +97,7 @@ void ResourceTest::Boot() {
 }
 
 bool ResourceTest::RunUntil(const std::function<bool()>& done, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (done()) return true;
-    engine::FrameLoop::RunFrame();
-    if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return done();
+  return testing_support::RunUntil(done, maxFrames, std::chrono::microseconds(500));
 }
 
 void ResourceTest::RunFrames(int count) {
@@ -129,9 +120,7 @@ const packages::CatalogueEntry& ResourceTest::Entry(const pack::BuildResult& bui
 }
 
 bool ResourceTest::Logged(const std::string& part) const {
-  for (const auto& line : logs)
-    if (line.find(part) != std::string::npos) return true;
-  return false;
+  return capture_.Contains(part);
 }
 
 std::string Noise(std::size_t size) {

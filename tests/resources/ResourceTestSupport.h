@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/packages/Formats.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "tools/pack/Packer.h"
 #include "tools/serve/Server.h"
@@ -66,10 +67,8 @@ class ResourceTest : public ::testing::Test {
   fs::path www, serverDir, builtinDir, persistentDir, cacheDir, sourceDir;
   std::unique_ptr<serve::Server> server;
   pack::SourceSet sources;
-  std::vector<std::string> logs;
-
- private:
-  int handler_ = 0;
+  testing_support::LogCapture capture_;
+  std::vector<std::string>& logs = capture_.texts();
 };
 
 // Bytes that do not compress, the same for the same size.

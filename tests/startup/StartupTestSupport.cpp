@@ -18,6 +18,8 @@
 #include "platform/android/Bridge.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
+#include "support/RunUntil.h"
+#include "support/WorldTest.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -88,12 +90,8 @@ void StartupTest::SetUpTestSuite() {
 
 void StartupTest::SetUp() {
   ASSERT_FALSE(Suite().publicKey.empty());
-  engine::FrameLoop::ResetWorld();
-  engine::FrameLoop::UseFixedStep(0.02);
-  engine::EngineLog::SetConsole(false);
-  engine::EngineLog::SetEnabled(true);
-  handler_ = engine::EngineLog::AddHandler([this](const std::string& text, const std::string&,
-                                                  engine::LogType) { logs.push_back(text); });
+  testing_support::ResetEngine();
+  capture_.Clear();
   resources::Versions::Reset();
   engine::Screen::SetSize(1334, 750);
 
@@ -153,8 +151,6 @@ void StartupTest::TearDown() {
   engine::StoredSettings::Close();
   if (entryServer) entryServer->Stop();
   if (webServer) webServer->Stop();
-  engine::EngineLog::RemoveHandler(handler_);
-  engine::EngineLog::SetConsole(true);
 }
 
 pack::SourceSet StartupTest::DemoSources(int version, bool withFont) {

@@ -15,6 +15,7 @@
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/engine/SceneObject.h"
 #include "resources/Operation.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "tools/pack/Packer.h"
 #include "tools/serve/Server.h"
@@ -150,14 +151,14 @@ class StartupTest : public ::testing::Test {
   fs::path www, entryRoot, builtinDir, persistentDir, cacheDir;
   std::unique_ptr<serve::Server> entryServer;  // HTTPS: the entry list
   std::unique_ptr<serve::Server> webServer;    // HTTP: configuration and resources
-  std::vector<std::string> logs;
+  testing_support::LogCapture capture_;
+  std::vector<std::string>& logs = capture_.texts();
   std::vector<host::StartupStep::Value> steps;
 
  private:
   void NoteStep();
   pack::BuildResult Pack(const pack::SourceSet& sources, const std::string& version, bool builtin,
                          bool otherKey = false);
-  int handler_ = 0;
   int sourceCopies_ = 0;
   std::vector<std::shared_ptr<resources::Operation>> loaders;
 };

@@ -10,6 +10,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
+#include "support/WorldTest.h"
 #include "widgets/kit/UICamera.h"
 #include "widgets/kit/UIPanel.h"
 #include "widgets/UIAtlas.h"
@@ -26,12 +27,9 @@ class UiTest : public ::testing::Test {
   explicit UiTest(bool withDevice = false) : withDevice_(withDevice) {}
 
   void SetUp() override {
-    engine::FrameLoop::ResetWorld();
-    engine::FrameLoop::UseFixedStep(0.02);
+    testing_support::ResetEngine();
     engine::EngineLog::SetConsole(false);
-    engine::EngineLog::SetEnabled(true);
     widgetkit::UIPanel::stats() = {};
-    engine::Input::Reset();
     widgetkit::UICamera::ResetInput();
     if (withDevice_) {
       std::string error;
@@ -40,7 +38,7 @@ class UiTest : public ::testing::Test {
     }
   }
   void TearDown() override {
-    engine::FrameLoop::ResetWorld();
+    testing_support::ResetEngine();
     engine::EngineLog::SetConsole(true);
   }
 

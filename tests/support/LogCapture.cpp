@@ -1,12 +1,15 @@
-#include "RenderTestSupport.h"
+#include "support/LogCapture.h"
 
-namespace rendertest {
+namespace testing_support {
 
 LogCapture::LogCapture() {
   engine::EngineLog::SetConsole(false);
   id_ = engine::EngineLog::AddHandler(
       [this](const std::string& text, const std::string&, engine::LogType type) {
         lines_.push_back({type, text});
+        texts_.push_back(text);
+        const bool error = type == engine::LogType::Error || type == engine::LogType::Exception;
+        (error ? errors_ : others_).push_back(text);
       });
 }
 
@@ -24,8 +27,7 @@ std::vector<std::string> LogCapture::Texts(engine::LogType type) const {
 
 int LogCapture::Count(const std::string& fragment) const {
   int n = 0;
-  for (const Line& l : lines_)
-    if (l.text.find(fragment) != std::string::npos) ++n;
+  for (const std::string& t : texts_) n += t.find(fragment) != std::string::npos ? 1 : 0;
   return n;
 }
 
@@ -36,4 +38,11 @@ std::string LogCapture::Dump() const {
   return out;
 }
 
-}  // namespace rendertest
+void LogCapture::Clear() {
+  lines_.clear();
+  texts_.clear();
+  errors_.clear();
+  others_.clear();
+}
+
+}  // namespace testing_support
