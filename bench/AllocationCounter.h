@@ -6,10 +6,22 @@
 #pragma once
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // the counting operator new wraps malloc
 
+#if defined(__SANITIZE_ADDRESS__)
+#define WRENHOLD_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WRENHOLD_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+#ifndef WRENHOLD_SANITIZER_ALLOCATOR
+#define WRENHOLD_SANITIZER_ALLOCATOR 0
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 extern "C" {
@@ -23,6 +35,31 @@ void __libc_free(void*);
 }
 
 namespace bench_support {
+
+#if WRENHOLD_SANITIZER_ALLOCATOR
+// The address sanitizer owns the C allocator: there only operator new is counted, on top of the
+// sanitizer's malloc (the C allocator's own calls go uncounted).
+inline void* RawMalloc(std::size_t n) {
+  return std::malloc(n);
+}
+inline void RawFree(void* p) {
+  std::free(p);
+}
+inline void* RawMemalign(std::size_t align, std::size_t n) {
+  return memalign(align, n);
+}
+#else
+inline void* RawMalloc(std::size_t n) {
+  return __libc_malloc(n);
+}
+inline void RawFree(void* p) {
+  __libc_free(p);
+}
+inline void* RawMemalign(std::size_t align, std::size_t n) {
+  return __libc_memalign(align, n);
+}
+#endif
+
 
 // Called for each allocation on a thread while set (diagnostics: where a frame allocates).
 // The hook runs with counting of its own allocations suppressed.
@@ -64,11 +101,12 @@ inline void Count(std::size_t bytes) {
 
 inline void* Aligned(std::size_t n, std::size_t align) {
   Count(n);
-  return __libc_memalign(align < sizeof(void*) ? sizeof(void*) : align, n ? n : 1);
+  return RawMemalign(align < sizeof(void*) ? sizeof(void*) : align, n ? n : 1);
 }
 
 }  // namespace bench_support
 
+#if !WRENHOLD_SANITIZER_ALLOCATOR
 extern "C" {
 void* malloc(std::size_t n) noexcept {
   bench_support::Count(n);
@@ -107,11 +145,13 @@ void free(void* p) noexcept {
 }
 }
 
+#endif
+
 namespace bench_support {
 inline void* New(std::size_t n) {
   if (!t_inHook) ++t_newAllocations;
   Count(n);
-  if (void* p = __libc_malloc(n ? n : 1)) return p;
+  if (void* p = RawMalloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 inline void* NewAligned(std::size_t n, std::align_val_t a) {
@@ -130,12 +170,12 @@ void* operator new[](std::size_t n) {
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
   if (!bench_support::t_inHook) ++bench_support::t_newAllocations;
   bench_support::Count(n);
-  return __libc_malloc(n ? n : 1);
+  return bench_support::RawMalloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
   if (!bench_support::t_inHook) ++bench_support::t_newAllocations;
   bench_support::Count(n);
-  return __libc_malloc(n ? n : 1);
+  return bench_support::RawMalloc(n ? n : 1);
 }
 void* operator new(std::size_t n, std::align_val_t a) {
   return bench_support::NewAligned(n, a);
@@ -152,32 +192,32 @@ void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) n
   return bench_support::Aligned(n, static_cast<std::size_t>(a));
 }
 void operator delete(void* p) noexcept {
-  __libc_free(p);
+  bench_support::RawFree(p);
 }
 void operator delete[](void* p) noexcept {
-  __libc_free(p);
+  bench_support::RawFree(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-  __libc_free(p);
+  bench_support::RawFree(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-  __libc_free(p);
+  bench_support::RawFree(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-  __libc_free(p);
+  bench_support::RawFree(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-  __libc_free(p);
+  bench_support::RawFree(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  __libc_free(p);
+  bench_support::RawFree(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  __libc_free(p);
+  bench_support::RawFree(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-  __libc_free(p);
+  bench_support::RawFree(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  __libc_free(p);
+  bench_support::RawFree(p);
 }

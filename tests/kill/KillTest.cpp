@@ -54,9 +54,17 @@ PlayerRun Launch(const fs::path& out, const std::string& killAt, const std::stri
   std::vector<std::string> args = {KILL_PLAYER, "--out",     out.string(), "--auto-click",
                                    "--size",    kScreenSize, "--frames",   kFrameCap};
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, engine::KillPoint::kVariable, std::strlen(engine::KillPoint::kVariable)))
+  std::string asan = "ASAN_OPTIONS=";
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, asan.c_str(), asan.size()) == 0)
+      asan = std::string(*e) + ":";
+    else if (std::strncmp(*e, engine::KillPoint::kVariable,
+                          std::strlen(engine::KillPoint::kVariable)))
       env.emplace_back(*e);
+  }
+  // In a sanitizer build the player's exit reports the blocks of the graphics driver it unloaded
+  // at shutdown, which the leak checker cannot name; the other checks stay on.
+  env.push_back(asan + "detect_leaks=0");
   if (!killAt.empty()) env.push_back(std::string(engine::KillPoint::kVariable) + "=" + killAt);
   auto pointers = [](std::vector<std::string>& v) {
     std::vector<char*> p;
