@@ -2,179 +2,63 @@
 // from the loopback server, against md5sum hashing the same files in the same run.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <random>
 #include <string>
-#include <thread>
+#include <vector>
 
-#include "platform/engine/Application.h"
-#include "platform/engine/EngineLog.h"
+#include "UpdateContent.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/StoredSettings.h"
-#include "platform/packages/Crypto.h"
-#include "resources/DownloadVersions.h"
 #include "resources/GetDownloadSize.h"
 #include "resources/UpdateVersions.h"
-#include "resources/Updater.h"
 #include "resources/VerifiedFiles.h"
 #include "resources/Versions.h"
-#include "tools/pack/Packer.h"
-#include "tools/serve/Server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using benchsupport::RunFramesUntilDone;
+using benchsupport::SecondsSince;
+using benchsupport::UpdateContent;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPackages = 200;
-constexpr std::size_t kPackageBytes = 256 * 1024;
 
-std::string Noise(std::size_t size, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& b : bytes) b = static_cast<char>(random());
-  return bytes;
-}
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// Installed build "1" with one package; the server's "2" has 200 new ones.
-struct Content {
-  fs::path root = fs::temp_directory_path() / ("wrenhold-bench-" + std::to_string(::getpid()));
-  fs::path www = root / "www", serverDir = www / "Android" / "res";
-  fs::path builtin = root / "readonly", persistent = root / "persistent", cache = root / "cache";
-  pack::BuildResult v2;
-  std::unique_ptr<serve::Server> server;
-  std::string error;
-
-  bool Make() {
-    fs::path src = root / "src";
-    for (const fs::path& p : {serverDir, builtin, persistent, cache, src})
-      fs::create_directories(p);
-    pack::SourceSet sources;
-    sources.folder = src;
-    auto add = [&](const std::string& path, const std::string& bytes) {
-      std::string file = "files/" + path + ".bin";
-      fs::create_directories((src / file).parent_path());
-      std::ofstream(src / file, std::ios::binary) << bytes;
-      sources.packages.push_back({path + ".zip",
-                                  1,
-                                  pack::Builtin::None,
-                                  {},
-                                  {{path, packages::AssetType::Text, file, false}}});
-    };
-    add("Table/base", "base");
-    sources.packages.back().builtin = pack::Builtin::Pack;
-    if (auto v1 = pack::Build(sources, {"1", serverDir, builtin, {}}); !v1.ok()) {
-      error = v1.error;
-      return false;
-    }
-    for (int i = 0; i < kPackages; ++i)
-      add("Bench/p" + std::to_string(i), Noise(kPackageBytes, static_cast<std::uint32_t>(i)));
-    v2 = pack::Build(sources, {"2", serverDir, {}, {}});
-    if (!v2.ok()) {
-      error = v2.error;
-      return false;
-    }
-    server = std::make_unique<serve::Server>(serve::ServerOptions{www, false, {}, {}, 0});
-    return server->Start(error);
-  }
-  ~Content() {
-    if (server) server->Stop();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-};
-
-Content& content() {
-  static Content c;
-  static bool made = c.Make();
-  if (!made) std::fprintf(stderr, "bench content: %s\n", c.error.c_str());
-  return c;
-}
-
-// Runs frames until `op` is done; the ticker is the only component.
-template <class Op>
-bool RunUntilDone(const std::shared_ptr<Op>& op) {
-  while (!op->isDone()) {
+// The update from a fresh install, its frames run back to back, made local as the start module
+// does once the download succeeded.
+bool InstallUpdate(UpdateContent& c, benchmark::State& state) {
+  benchsupport::FreshInstall(c, kPackages);
+  const benchsupport::RoadRun road = benchsupport::RunUpdateRoad(kPackages, [] {
     engine::FrameLoop::RunFrame();
-    std::this_thread::yield();
+    return 0.0;
+  });
+  bool ok = road.error.empty();
+  if (ok) {
+    auto update = resources::Versions::UpdateAsync();
+    ok = RunFramesUntilDone(update) && update->Override();
   }
-  return op->status == resources::OperationStatus::Success;
-}
-
-// The resource system's boot as a launch runs it, configured for version 2 of the server.
-void BootResources(Content& c) {
-  engine::StoredSettings::Open((c.persistent / "settings.db").string());
-  resources::Updater::Create();
-  auto init = resources::Versions::InitializeAsync();
-  auto table = resources::Versions::LoadPackTableAsync();
-  RunUntilDone(init);
-  RunUntilDone(table);
-  resources::Versions::ParseParameterList(
-      {{"resUrl", c.server->baseUrl()}, {"resourcesUrl", "res"}, {"CDNVersion", "1"}});
-  resources::Versions::ServerResVersion = "2";
-}
-
-// The content, with the loopback clock and folders the benchmarks run on; null when missing.
-Content* Prepare(benchmark::State& state) {
-  Content& c = content();
-  if (!c.server) {
-    state.SkipWithError(c.error.c_str());
-    return nullptr;
-  }
-  engine::EngineLog::SetConsole(false);
-  engine::FrameLoop::UseRealClock();
-  engine::Application::SetFolders(c.persistent.string(), c.cache.string(), c.builtin.string());
-  return &c;
-}
-
-// One update from scratch: version check, size check, download of the 200 packages.
-double OurUpdate(Content& c, benchmark::State& state) {
-  std::error_code ec;
-  fs::remove_all(c.persistent, ec);
-  fs::remove_all(c.cache, ec);
-  fs::create_directories(c.persistent);
-  fs::create_directories(c.cache);
-  resources::Versions::Reset();
-  engine::FrameLoop::ResetWorld();
-  BootResources(c);
-
-  const auto start = Clock::now();
-  auto update = resources::Versions::UpdateAsync();
-  bool ok = RunUntilDone(update);
-  auto size = ok ? resources::Versions::GetDownloadSizeAsync(update) : nullptr;
-  ok = ok && RunUntilDone(size);
-  auto download = ok ? resources::Versions::DownloadAsync(size) : nullptr;
-  ok = ok && RunUntilDone(download);
-  const double seconds = Seconds(start);
-  if (!ok || size->result.size() != kPackages)
-    state.SkipWithError(("update failed: " + (download ? download->error : update->error)).c_str());
   engine::StoredSettings::Close();
-  return seconds;
+  if (!ok)
+    state.SkipWithError(
+        ("no local version " + benchsupport::VersionFor(kPackages) + ": " + road.error).c_str());
+  return ok;
 }
 
 // The next launch's size check after that update, nothing to fetch: every stored package is
 // checked, by hash on the first launch that sees it (cold) and by its remembered size and
 // times afterwards (warm), against md5sum hashing the same files (what a check by hash costs).
-double RelaunchSizeCheck(Content& c, bool cold, benchmark::State& state) {
+double RelaunchSizeCheck(UpdateContent& c, bool cold, benchmark::State& state) {
   if (cold) fs::remove(c.cache / resources::VerifiedFiles::kStoreName);
   resources::Versions::Reset();
-  BootResources(c);
+  benchsupport::BootResources(c, kPackages);
   auto update = resources::Versions::UpdateAsync();
-  bool ok = RunUntilDone(update);
+  bool ok = RunFramesUntilDone(update);
   const auto start = Clock::now();
   auto size = ok ? resources::Versions::GetDownloadSizeAsync(update) : nullptr;
-  ok = ok && RunUntilDone(size);
-  const double seconds = Seconds(start);
+  ok = ok && RunFramesUntilDone(size);
+  const double seconds = SecondsSince(start);
   if (!ok || !size->result.empty()) state.SkipWithError("the relaunch found something to fetch");
   update->Dispose();
   engine::StoredSettings::Close();
@@ -182,18 +66,11 @@ double RelaunchSizeCheck(Content& c, bool cold, benchmark::State& state) {
 }
 
 void BM_RelaunchSizeCheckAgainstMd5sum(benchmark::State& state) {
-  Content* prepared = Prepare(state);
-  if (!prepared) return;
-  Content& c = *prepared;
-  OurUpdate(c, state);
-  {
-    engine::StoredSettings::Open((c.persistent / "settings.db").string());
-    auto update = resources::Versions::UpdateAsync();
-    if (!RunUntilDone(update) || !update->Override()) state.SkipWithError("no version 2");
-    engine::StoredSettings::Close();
-  }
+  UpdateContent* prepared = benchsupport::PrepareContent(state, "relaunch", {kPackages});
+  if (!prepared || !InstallUpdate(*prepared, state)) return;
+  UpdateContent& c = *prepared;
   std::string files;
-  for (const auto& entry : c.v2.catalogue.assets)
+  for (const auto& entry : c.catalogues.at(kPackages).catalogue.assets)
     if (entry.name.starts_with("Bench/"))  // the downloaded ones; the base is in "cmp.pack"
       files += " '" + (c.persistent / packages::StoredName(entry.name, entry.md5)).string() + "'";
   double warm = 0, cold = 0, md5sum = 0;
@@ -203,7 +80,7 @@ void BM_RelaunchSizeCheckAgainstMd5sum(benchmark::State& state) {
     warm += w;
     const auto start = Clock::now();
     const int rc = std::system(("md5sum" + files + " > /dev/null").c_str());
-    md5sum += Seconds(start);
+    md5sum += SecondsSince(start);
     if (rc != 0) state.SkipWithError("md5sum failed");
     state.SetIterationTime(w);
   }
