@@ -192,10 +192,11 @@ void DownloadBundle::OnLoad() {
   }
   status = LoadableStatus::Downloading;
   const std::string stored = packages::StoredName(info.name, info.md5);
+  // The worker moves the verified file into the download folder, beside the frames.
   download_ = Download::DownloadAsync(
       {pathOrURL,
        files::Join(Versions::GetTemporaryDownloadFolder(Versions::LocalVersion().version), stored),
-       info.md5, info.length});
+       info.md5, info.length, Versions::GetDownloadDataPath(stored)});
 }
 
 void DownloadBundle::OnUpdate() {
@@ -205,14 +206,8 @@ void DownloadBundle::OnUpdate() {
     Finish(download->error());
     return;
   }
-  const std::string target =
-      Versions::GetDownloadDataPath(packages::StoredName(info.name, info.md5));
   std::string error;
-  if (!files::Move(download->info.savePath, target, &error)) {
-    Finish(error);
-    return;
-  }
-  auto package = packages::Package::OpenFile(target, error);
+  auto package = packages::Package::OpenFile(download->info.moveTo, error);
   Open(std::move(package), error);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/engine/KillPoint.h"
 #include "platform/http/DownloadClient.h"
 #include "platform/packages/Crypto.h"
+#include "resources/Files.h"
 
 namespace resources {
 
@@ -31,6 +32,71 @@ struct Download::Job {
   std::int64_t bytes = 0;  // of the file at savePath, once ok
   std::string error;
 };
+
+namespace {
+
+struct TryResult {
+  bool cancelled = false;
+  std::int64_t bytes = 0;  // of the file in place, once whole
+  std::string error;       // empty: the file is whole and in place
+};
+
+// A whole file whose MD5 is the one asked for.
+bool WholeAt(const std::string& path, const std::string& md5, std::int64_t* bytes) {
+  namespace fs = std::filesystem;
+  std::string actual, error;
+  std::error_code ec;
+  if (md5.empty() || !fs::is_regular_file(path, ec) ||
+      !packages::Md5OfFile(path, actual, error) || actual != md5)
+    return false;
+  *bytes = static_cast<std::int64_t>(fs::file_size(path, ec));
+  return true;
+}
+
+// One try: fetches into the part file, checks it, renames it and moves it where it goes;
+// everything but the main thread's bookkeeping happens here, hashing included.
+TryResult FetchOnce(const DownloadInfo& info, http::DownloadClient& client,
+                    const std::atomic<bool>& cancel, std::atomic<std::int64_t>& received) {
+  namespace fs = std::filesystem;
+  engine::KillPoint::Hit("download-begin");
+  TryResult result;
+  try {
+    // A whole, verified file left by an earlier run counts as downloaded.
+    if (!info.moveTo.empty() && WholeAt(info.moveTo, info.hash, &result.bytes)) return result;
+    std::error_code ec;
+    if (!WholeAt(info.savePath, info.hash, &result.bytes)) {
+      const std::string part = info.savePath + ".part";
+      if (!client.Download(info.url, part, {&cancel, &received})) {
+        result.error = client.error();
+        result.cancelled = cancel.load();
+      } else if (info.size > 0 &&
+                 static_cast<std::int64_t>(fs::file_size(part, ec)) != info.size) {
+        result.error = info.url + ": received " + std::to_string(client.receivedBytes()) +
+                       " bytes, expected " + std::to_string(info.size);
+      } else if (!info.hash.empty() && client.md5() != info.hash) {
+        result.error = info.url + ": MD5 " + client.md5() + " differs from " + info.hash;
+      } else {
+        engine::KillPoint::Hit("download-verified");
+        fs::rename(part, info.savePath, ec);
+        if (ec) result.error = "cannot move " + part + " to " + info.savePath + ": " + ec.message();
+        result.bytes = client.receivedBytes();
+      }
+      if (!result.error.empty()) {
+        fs::remove(part, ec);
+        return result;
+      }
+    }
+    if (!info.moveTo.empty()) {
+      if (!files::Move(info.savePath, info.moveTo, &result.error)) return result;
+      engine::KillPoint::Hit("download-moved");
+    }
+  } catch (const std::exception& e) {
+    result.error = info.url + ": " + (e.what()[0] ? e.what() : "download failed");
+  }
+  return result;
+}
+
+}  // namespace
 
 // The workers and their queue (guarded by `mutex`), and the downloads the main thread follows.
 struct DownloadPool {
@@ -101,43 +167,12 @@ struct DownloadPool {
     }
   }
 
-  // Fetches into the part file, checks it and renames it; everything but the main thread's
-  // bookkeeping happens here, hashing included.
   static void Run(Job& job, http::DownloadClient& client) {
-    namespace fs = std::filesystem;
-    const DownloadInfo& info = job.info;
-    engine::KillPoint::Hit("download-begin");
-    try {
-      std::string md5, error;
-      // A whole, verified file left by an earlier run counts as downloaded.
-      std::error_code ec;
-      if (!info.hash.empty() && fs::is_regular_file(info.savePath) &&
-          packages::Md5OfFile(info.savePath, md5, error) && md5 == info.hash) {
-        job.bytes = static_cast<std::int64_t>(fs::file_size(info.savePath, ec));
-        job.ok = true;
-        return;
-      }
-      const std::string part = info.savePath + ".part";
-      if (!client.Download(info.url, part, {&job.cancel, &job.received})) {
-        job.error = client.error();
-        job.cancelled = job.cancel.load();
-      } else if (info.size > 0 &&
-                 static_cast<std::int64_t>(fs::file_size(part, ec)) != info.size) {
-        job.error = info.url + ": received " + std::to_string(client.receivedBytes()) +
-                    " bytes, expected " + std::to_string(info.size);
-      } else if (!info.hash.empty() && client.md5() != info.hash) {
-        job.error = info.url + ": MD5 " + client.md5() + " differs from " + info.hash;
-      } else {
-        engine::KillPoint::Hit("download-verified");
-        fs::rename(part, info.savePath, ec);
-        if (ec) job.error = "cannot move " + part + " to " + info.savePath + ": " + ec.message();
-        job.bytes = client.receivedBytes();
-      }
-      if (!job.error.empty()) fs::remove(part, ec);
-    } catch (const std::exception& e) {
-      job.error = info.url + ": " + (e.what()[0] ? e.what() : "download failed");
-    }
-    job.ok = job.error.empty();
+    const TryResult result = FetchOnce(job.info, client, job.cancel, job.received);
+    job.bytes = result.bytes;
+    job.cancelled = result.cancelled;
+    job.error = result.error;
+    job.ok = result.error.empty();
   }
 
   // Stops every worker once its current try has ended (the caller has cancelled them all).
@@ -341,6 +376,29 @@ bool Download::WaitForWorkers(std::chrono::milliseconds timeout) {
   auto& pool = DownloadPool::Get();
   std::unique_lock lock(pool.mutex);
   return pool.idle.wait_for(lock, timeout, [&] { return pool.busy == 0 && pool.queue.empty(); });
+}
+
+Download::Fetched Download::FetchNow(const DownloadInfo& info, http::DownloadClient& client,
+                                     const std::atomic<bool>& cancel,
+                                     std::atomic<std::int64_t>& received) {
+  Fetched fetched;
+  for (int retries = 0;; ++retries) {
+    const TryResult result = FetchOnce(info, client, cancel, received);
+    fetched.error = result.error;
+    fetched.ok = result.error.empty();
+    fetched.cancelled = result.cancelled || (!fetched.ok && cancel.load());
+    if (fetched.ok || fetched.cancelled || retries == MaxRetryTimes) return fetched;
+    engine::EngineLog::Warning("download retry " + std::to_string(retries + 1) + ": " +
+                               fetched.error);
+    // The delay in short steps: a cancel must not wait for it.
+    const auto until = std::chrono::steady_clock::now() + RetryDelay;
+    while (!cancel.load() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void Download::CountReceived(std::int64_t bytes) {
+  if (bytes > 0) DownloadPool::Get().windowBytes += bytes;
 }
 
 }  // namespace resources

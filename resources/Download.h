@@ -1,10 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+namespace http {
+class DownloadClient;
+}
 
 namespace resources {
 
@@ -13,6 +18,10 @@ struct DownloadInfo {
   std::string savePath;
   std::string hash;       // MD5 the file must have; empty: not checked
   std::int64_t size = 0;  // expected bytes; 0: not checked
+  // Where the whole, verified file goes from savePath, moved by the worker (another folder,
+  // another disk); empty: it stays at savePath. A file already there with the right MD5 counts
+  // as downloaded.
+  std::string moveTo{};
 };
 
 enum class DownloadStatus { Wait = 0, Progressing = 1, Success = 2, Failed = 3 };
@@ -76,6 +85,19 @@ class Download : public std::enable_shared_from_this<Download> {
   // Blocks until no try is queued or running on a worker, at most `timeout`; true when idle.
   // For tests and tools that step frames by hand.
   static bool WaitForWorkers(std::chrono::milliseconds timeout);
+
+  // One file fetched on the calling thread as a worker fetches it, for work beside the frames
+  // that chains files (the version check): tried again MaxRetryTimes times RetryDelay apart (real
+  // time) until `cancel` is set. `received` counts the bytes of every try.
+  struct Fetched {
+    bool ok = false;
+    bool cancelled = false;
+    std::string error;  // the last try's, as a download reports it
+  };
+  static Fetched FetchNow(const DownloadInfo& info, http::DownloadClient& client,
+                          const std::atomic<bool>& cancel, std::atomic<std::int64_t>& received);
+  // Adds bytes received beside the pool to the bandwidth window (main thread).
+  static void CountReceived(std::int64_t bytes);
 
  private:
   struct Job;  // one try, shared by the main thread and the worker that runs it

@@ -1,31 +1,18 @@
 #include "resources/DownloadVersions.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "platform/engine/EngineLog.h"
-#include "platform/engine/KillPoint.h"
 #include "resources/Download.h"
 #include "resources/Files.h"
 #include "resources/Versions.h"
 
 namespace resources {
 
-struct DownloadVersions::Mover {
-  std::thread thread;
-  std::atomic<bool> done{false};
-  std::string error;  // written before `done`
-  ~Mover() {
-    if (thread.joinable()) thread.join();
-  }
-};
-
 DownloadVersions::DownloadVersions() = default;
 DownloadVersions::~DownloadVersions() = default;
 
 void DownloadVersions::Start() {
-  mover_.reset();
   downloadedBytes = 0;
   finishedBytes_ = 0;
   running_.clear();
@@ -40,29 +27,39 @@ void DownloadVersions::Start() {
   if (totalSize == 0)
     for (const auto& entry : bundles) totalSize += entry.length;
   // Everything is queued at once: the pool's workers take the packages in list order without
-  // waiting for a frame, and what they finished is taken in the tick that reaps it.
+  // waiting for a frame, and what they finished is taken in the tick that reaps it. Each worker
+  // moves its verified file into the download folder itself: a thousand renames beside the
+  // frames, and nothing left to wait for once the last package is in. Until the new catalogue
+  // is made local nothing names these files, as their names hold their MD5.
   for (const auto& entry : bundles) {
     const std::string stored = packages::StoredName(entry.name, entry.md5);
     running_.push_back(
         {entry, Download::DownloadAsync({Versions::GetDownloadURL(entry.name),
-                                         files::Join(folder_, stored), entry.md5, entry.length})});
+                                         files::Join(folder_, stored), entry.md5, entry.length,
+                                         Versions::GetDownloadDataPath(stored)})});
   }
 }
 
 void DownloadVersions::Update() {
-  switch (updateState) {
-    case UpdateState::Down:
-      UpdateDown();
-      break;
-    case UpdateState::Delete:
-      UpdateDelete();
-      break;
-    case UpdateState::Move:
-      UpdateMove();
-      break;
-    case UpdateState::Finish:
-      UpdateFinish();
-      break;
+  // The states follow one another within a tick as far as the work allows: only the downloads
+  // take frames. Each state passed is reported to `updated` in order.
+  for (;;) {
+    const UpdateState before = updateState;
+    switch (updateState) {
+      case UpdateState::Down:
+        UpdateDown();
+        break;
+      case UpdateState::Delete:
+        UpdateDelete();
+        break;
+      case UpdateState::Move:
+        UpdateMove();
+        break;
+      case UpdateState::Finish:
+        UpdateFinish();
+        break;
+    }
+    if (status != OperationStatus::Processing || updateState == before) return;
   }
 }
 
@@ -102,58 +99,30 @@ void DownloadVersions::UpdateDown() {
 
 void DownloadVersions::UpdateDelete() {
   std::string error;
-  for (const auto& entry : deletes)
-    if (!files::Remove(Versions::GetDownloadDataPath(packages::StoredName(entry.name, entry.md5)),
+  for (const auto& entry : deletes) {
+    // The workers have moved this update's files in already: one of them is never deleted.
+    const bool downloaded = std::any_of(downloaded_.begin(), downloaded_.end(), [&](const auto& d) {
+      return d.name == entry.name && d.md5 == entry.md5;
+    });
+    if (!downloaded &&
+        !files::Remove(Versions::GetDownloadDataPath(packages::StoredName(entry.name, entry.md5)),
                        &error))
       engine::EngineLog::Warning(error);
+  }
   updated.Invoke(this);
   updateState = UpdateState::Move;
-  StartMoving();  // usually done by the next frame
-}
-
-void DownloadVersions::StartMoving() {
-  std::vector<std::pair<std::string, std::string>> moves;
-  for (const auto& entry : downloaded_) {
-    const std::string stored = packages::StoredName(entry.name, entry.md5);
-    moves.emplace_back(files::Join(folder_, stored), Versions::GetDownloadDataPath(stored));
-  }
-  mover_ = std::make_unique<Mover>();
-  mover_->thread = std::thread([mover = mover_.get(), moves = std::move(moves), folder = folder_] {
-    try {
-      bool moved = true;
-      for (const auto& [from, to] : moves) {
-        if (!(moved = files::Move(from, to, &mover->error))) break;
-        engine::KillPoint::Hit("download-moved");
-      }
-      // The emptied temporary folder goes too, once everything is in place.
-      std::string error;
-      if (moved && !files::Remove(folder, &error)) engine::EngineLog::Warning(error);
-    } catch (const std::exception& e) {
-      mover->error = e.what();
-    }
-    mover->done.store(true, std::memory_order_release);
-  });
 }
 
 void DownloadVersions::UpdateMove() {
-  if (!mover_) StartMoving();
-  if (!mover_->done.load(std::memory_order_acquire)) {
-    updated.Invoke(this);
-    return;
-  }
-  const std::string error = std::move(mover_->error);
-  mover_.reset();
-  if (!error.empty()) {
-    Finish(error);
-    updated.Invoke(this);
-    return;
-  }
+  // Each worker has moved its own file into the download folder.
   updated.Invoke(this);
   updateState = UpdateState::Finish;
 }
 
 void DownloadVersions::UpdateFinish() {
-  // The mover has removed the temporary folder already: even an empty one takes a while to go.
+  // The temporary folder is empty by now but for stray halves of killed runs.
+  std::string error;
+  if (!files::Remove(folder_, &error)) engine::EngineLog::Warning(error);
   Finish();
 }
 

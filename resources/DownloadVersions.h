@@ -24,7 +24,8 @@ class DownloadVersions : public Operation {
   std::int64_t totalSize = 0;
   std::int64_t downloadedBytes = 0;
   UpdateState updateState = UpdateState::Down;
-  // Called each frame while working, and once more after a failed download.
+  // Called each frame while downloading, once for each later state passed (several may pass in
+  // one frame), and once more after a failed download.
   engine::Event<DownloadVersions*> updated;
 
   DownloadVersions();
@@ -45,12 +46,7 @@ class DownloadVersions : public Operation {
   void UpdateMove();
   void UpdateFinish();
   void Fail(const std::string& error);
-  void StartMoving();
 
-  // Moves the downloads into the download folder and removes the temporary one beside the
-  // frames: on a phone's storage a thousand renames would stall one.
-  struct Mover;
-  std::unique_ptr<Mover> mover_;
   std::string folder_;  // this version's temporary download folder
   std::vector<Running> running_;
   std::vector<packages::CatalogueEntry> downloaded_;

@@ -15,6 +15,8 @@ void GetDownloadSize::Start() {
   deletes.clear();
   next_ = 0;
   Operation::Start();
+  // The first slice at once: an install whose check fits in it has its answer in this frame.
+  UpdateNow();
 }
 
 std::string GetDownloadSize::CheckLength(const packages::CatalogueEntry& entry) const {

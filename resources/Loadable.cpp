@@ -82,6 +82,11 @@ void Loadable::Load() {
   Loaded().push_back(self);
 }
 
+void Loadable::LoadNow() {
+  Load();
+  if (status == LoadableStatus::Wait) Step();
+}
+
 void Loadable::Unload() {
   if (status == LoadableStatus::UnLoaded) return;
   auto self = shared_from_this();  // keeps us alive while the lists let go

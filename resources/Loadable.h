@@ -59,6 +59,8 @@ class Loadable : public std::enable_shared_from_this<Loadable> {
 
   // Queues the load when it has not started; the ticker starts it within its budget.
   void Load();
+  // Queues the load and starts it now (a load whose work runs beside the frames).
+  void LoadNow();
   // Frees what the load made; status UnLoaded. Safe to call twice.
   void Unload();
 

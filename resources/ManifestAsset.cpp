@@ -1,7 +1,12 @@
 #include "resources/ManifestAsset.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/KillPoint.h"
+#include "platform/http/DownloadClient.h"
 #include "platform/packages/Crypto.h"
 #include "resources/Download.h"
 #include "resources/Files.h"
@@ -20,11 +25,11 @@ std::string CatalogueMd5(const std::string& name) {
   return packages::CatalogueFileName(md5) == name && md5.size() == 32 ? md5 : std::string();
 }
 
-// The catalogue's bytes when a copy whose bytes give `name` is in one of the local folders.
-bool FindLocalCatalogue(const std::string& name, std::string* text) {
-  for (const std::string& path :
-       {Versions::GetTemporaryPath(name), Versions::GetDownloadDataPath(name),
-        Versions::GetReadOnlyPath(name)}) {
+// The catalogue's bytes when a copy whose bytes give `name` is in one of `folders`.
+bool FindLocalCatalogue(const std::vector<std::string>& folders, const std::string& name,
+                        std::string* text) {
+  for (const std::string& folder : folders) {
+    const std::string path = files::Join(folder, name);
     std::string bytes, error;
     if (files::Exists(path) && files::ReadText(path, &bytes, &error) &&
         packages::CatalogueFileName(packages::Md5Hex(bytes)) == name) {
@@ -37,14 +42,95 @@ bool FindLocalCatalogue(const std::string& name, std::string* text) {
 
 }  // namespace
 
+// Everything the check needs is copied in on the main thread; what it found is written by its
+// thread before `done` and read by the main thread after it.
+struct ManifestAsset::Check {
+  std::string versionUrl, downloadUrl, cdnVersion, version;
+  std::string temporaryFolder;
+  std::vector<std::string> catalogueFolders;  // where a copy may already be, in order
+
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> done{false};
+  std::atomic<std::int64_t> received{0};
+  std::int64_t counted = 0;  // main thread: bytes already added to the bandwidth window
+
+  std::string error;
+  bool cacheUnwritable = false;
+  packages::VersionFile versionFile;
+  std::string catalogueName, catalogueText;
+  std::shared_ptr<const packages::Catalogue> catalogue;
+  std::thread thread;
+
+  ~Check() {
+    cancel = true;
+    if (thread.joinable()) thread.join();
+  }
+
+  void Run() {
+    try {
+      http::DownloadClient client;
+      error = Fetch(client);
+    } catch (const std::exception& e) {
+      error = versionUrl + ": " + (e.what()[0] ? e.what() : "version check failed");
+    }
+    done.store(true, std::memory_order_release);
+  }
+
+  // Empty once the catalogue is in hand, else why not.
+  std::string Fetch(http::DownloadClient& client) {
+    const std::string versionPath = files::Join(temporaryFolder, packages::kVersionFileName);
+    // The version file is never cached: each check asks the server again.
+    Download::Fetched fetched =
+        Download::FetchNow({versionUrl, versionPath, {}, 0, {}}, client, cancel, received);
+    if (!fetched.ok) return DownloadFailure("version not exist. " + fetched.error);
+    std::string text, why;
+    if (!files::ReadText(versionPath, &text, &why)) return "version not exist. " + why;
+    auto parsed = packages::ParseVersionFile(text, versionUrl);
+    if (!parsed.ok()) return "version not exist. " + parsed.error;
+    versionFile = std::move(parsed.value);
+    const packages::VersionEntry* entry = versionFile.Find(version);
+    if (!entry) return "versionInfo == null  Versions.ServerResVersion : " + version;
+    catalogueName = entry->catalogue;
+    const std::string md5 = CatalogueMd5(catalogueName);
+    if (md5.empty()) return versionUrl + ": catalogue name \"" + catalogueName + "\" holds no MD5";
+    const std::string url = downloadUrl + catalogueName + cdnVersion;
+    if (!FindLocalCatalogue(catalogueFolders, catalogueName, &catalogueText)) {
+      const std::string path = files::Join(temporaryFolder, catalogueName);
+      fetched = Download::FetchNow({url, path, md5, 0, {}}, client, cancel, received);
+      if (!fetched.ok) return DownloadFailure(fetched.error);
+      if (!files::ReadText(path, &catalogueText, &why)) return why;
+    }
+    // Names are checked here: a bad one fails the update with the name in the error.
+    auto parsedCatalogue = packages::ParseCatalogue(catalogueText, url);
+    if (!parsedCatalogue.ok()) return parsedCatalogue.error;
+    catalogue = std::make_shared<const packages::Catalogue>(std::move(parsedCatalogue.value));
+    return {};
+  }
+
+  // A write into the temporary folder that fails says the disk is the cause, not the server.
+  std::string DownloadFailure(std::string text) {
+    if (cancel.load()) return text;
+    const std::string probe = files::Join(temporaryFolder, kWriteProbeName);
+    std::string why;
+    if (!files::WriteAtomically(probe, std::string(kWriteProbeBytes, '\0'), &why)) {
+      cacheUnwritable = true;
+      text += " (" + why + ")";
+    }
+    files::Remove(probe, &why);
+    return text;
+  }
+};
+
 std::shared_ptr<ManifestAsset> ManifestAsset::LoadServer() {
   auto manifest = std::make_shared<ManifestAsset>();
   manifest->pathOrURL = Versions::GetDownloadURL(packages::kVersionFileName);
   manifest->version = Versions::ServerResVersion;
   manifest->Retain();
-  manifest->Load();
+  manifest->LoadNow();
   return manifest;
 }
+
+ManifestAsset::~ManifestAsset() = default;
 
 void ManifestAsset::OnLoad() {
   cacheUnwritable = false;
@@ -55,91 +141,40 @@ void ManifestAsset::OnLoad() {
     return;
   }
   status = LoadableStatus::CheckVersion;
-  // The version file is never cached: each check asks the server again.
-  download_ = Download::DownloadAsync(
-      {pathOrURL, Versions::GetTemporaryPath(packages::kVersionFileName), {}, 0});
+  auto check = std::make_shared<Check>();
+  check->versionUrl = pathOrURL;
+  check->downloadUrl = Versions::DownloadUrl;
+  check->cdnVersion = Versions::CDNVersion;
+  check->version = version;
+  check->temporaryFolder = Versions::TemporaryPath;
+  check->catalogueFolders = {Versions::TemporaryPath, Versions::DownloadDataPath,
+                             Versions::ReadOnlyPath};
+  check->thread = std::thread([raw = check.get()] { raw->Run(); });
+  check_ = std::move(check);
 }
 
 void ManifestAsset::OnUpdate() {
-  if (!download_ || !download_->isDone()) return;
-  auto download = std::move(download_);
-  if (download->status() != DownloadStatus::Success) {
-    FinishDownloadFailure(status == LoadableStatus::CheckVersion
-                              ? "version not exist. " + download->error()
-                              : download->error());
+  if (!check_) return;
+  Check& check = *check_;
+  const std::int64_t received = check.received.load(std::memory_order_relaxed);
+  Download::CountReceived(received - check.counted);
+  check.counted = received;
+  if (!check.done.load(std::memory_order_acquire)) return;
+  const std::shared_ptr<Check> done = std::move(check_);  // joins its thread when it goes
+  cacheUnwritable = done->cacheUnwritable;
+  versionFile = std::move(done->versionFile);
+  catalogueName = std::move(done->catalogueName);
+  if (!done->error.empty()) {
+    Finish(done->error);
     return;
   }
-  if (status == LoadableStatus::CheckVersion)
-    OnVersionFile();
-  else
-    OnCatalogue(download->info.savePath);
-}
-
-void ManifestAsset::FinishDownloadFailure(std::string error) {
-  // A write into the temporary folder that fails says the disk is the cause, not the server.
-  const std::string probe = Versions::GetTemporaryPath(kWriteProbeName);
-  std::string why;
-  if (!files::WriteAtomically(probe, std::string(kWriteProbeBytes, '\0'), &why)) {
-    cacheUnwritable = true;
-    error += " (" + why + ")";
-  }
-  files::Remove(probe, &why);
-  Finish(error);
-}
-
-void ManifestAsset::OnVersionFile() {
-  const std::string path = Versions::GetTemporaryPath(packages::kVersionFileName);
-  std::string text, error;
-  if (!files::ReadText(path, &text, &error)) {
-    Finish("version not exist. " + error);
-    return;
-  }
-  auto parsed = packages::ParseVersionFile(text, pathOrURL);
-  if (!parsed.ok()) {
-    Finish("version not exist. " + parsed.error);
-    return;
-  }
-  versionFile = std::move(parsed.value);
-  const packages::VersionEntry* entry = versionFile.Find(version);
-  if (!entry) {
-    Finish("versionInfo == null  Versions.ServerResVersion : " + version);
-    return;
-  }
-  catalogueName = entry->catalogue;
-  const std::string md5 = CatalogueMd5(catalogueName);
-  if (md5.empty()) {
-    Finish(pathOrURL + ": catalogue name \"" + catalogueName + "\" holds no MD5");
-    return;
-  }
-  if (FindLocalCatalogue(catalogueName, &catalogueText_)) {
-    OnCatalogue({});
-    return;
-  }
-  status = LoadableStatus::Downloading;
-  download_ = Download::DownloadAsync(
-      {Versions::GetDownloadURL(catalogueName), Versions::GetTemporaryPath(catalogueName), md5, 0});
-}
-
-void ManifestAsset::OnCatalogue(const std::string& path) {
-  status = LoadableStatus::Loading;
-  std::string error;
-  if (!path.empty() && !files::ReadText(path, &catalogueText_, &error)) {
-    Finish(error);
-    return;
-  }
-  // Names are checked here: a bad one fails the update with the name in the error.
-  auto parsed = packages::ParseCatalogue(catalogueText_, Versions::GetDownloadURL(catalogueName));
-  if (!parsed.ok()) {
-    Finish(parsed.error);
-    return;
-  }
-  catalogue = std::make_shared<const packages::Catalogue>(std::move(parsed.value));
+  catalogueText_ = std::move(done->catalogueText);
+  catalogue = std::move(done->catalogue);
   Finish();
 }
 
 void ManifestAsset::OnUnload() {
-  if (download_) download_->Cancel();
-  download_.reset();
+  check_.reset();  // cancels the check and waits for its thread
 }
 
 bool ManifestAsset::Override(std::string* error) {

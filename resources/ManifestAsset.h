@@ -8,11 +8,12 @@
 
 namespace resources {
 
-class Download;
-
 // The server's version information: its "Version.json", the entry for
 // Versions::ServerResVersion, and the catalogue that entry names (fetched into the temporary
 // folder and checked against its MD5 name, unless a copy with that MD5 is already at hand).
+// The whole check, fetches, reads and parsing, runs on a thread of its own from the moment the
+// load starts, so its files follow each other at network speed; the main thread takes the
+// outcome in the first tick after it is known.
 class ManifestAsset : public Loadable {
  public:
   packages::VersionFile versionFile;  // as the server sent it
@@ -20,8 +21,9 @@ class ManifestAsset : public Loadable {
   std::string catalogueName;          // "ResourceList_<md5>.json"
   std::shared_ptr<const packages::Catalogue> catalogue;
 
-  // A new server-side load with one reference, queued for the ticker.
+  // A new server-side load with one reference, started at once.
   static std::shared_ptr<ManifestAsset> LoadServer();
+  ~ManifestAsset() override;
 
   // What tells a disk that takes no writes from a server that failed.
   static constexpr const char* kWriteProbeName = "write-probe";
@@ -48,10 +50,8 @@ class ManifestAsset : public Loadable {
   void OnUnload() override;
 
  private:
-  void OnVersionFile();
-  void OnCatalogue(const std::string& path);
-  void FinishDownloadFailure(std::string error);
-  std::shared_ptr<Download> download_;
+  struct Check;  // the work beside the frames, shared with its thread
+  std::shared_ptr<Check> check_;
   std::string catalogueText_;
 };
 

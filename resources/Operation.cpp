@@ -41,19 +41,23 @@ void Operation::ResetOperation() {
   error.clear();
 }
 
+void Operation::UpdateNow() {
+  if (status != OperationStatus::Processing) return;
+  try {
+    Update();
+  } catch (const std::exception& e) {
+    engine::EngineLog::Exception(e);
+    Finish(e.what()[0] ? e.what() : "operation failed");
+  }
+}
+
 void Operation::UpdateAll(Deadline deadline) {
   auto& list = Processing();
   const std::size_t count = list.size();  // operations started meanwhile wait for next frame
   for (std::size_t i = 0; i < count && i < list.size(); ++i) {
     if (i > 0 && std::chrono::steady_clock::now() >= deadline) break;
     std::shared_ptr<Operation> op = list[i];
-    if (op->status != OperationStatus::Processing) continue;
-    try {
-      op->Update();
-    } catch (const std::exception& e) {
-      engine::EngineLog::Exception(e);
-      op->Finish(e.what()[0] ? e.what() : "operation failed");
-    }
+    op->UpdateNow();
   }
   std::vector<std::shared_ptr<Operation>> finished;
   std::erase_if(list, [&](const std::shared_ptr<Operation>& op) {

@@ -55,6 +55,9 @@ class Operation : public std::enable_shared_from_this<Operation> {
   virtual void Update() {}
   // Puts the fields back as a new object has them (pooled operations).
   void ResetOperation();
+  // One update now, handled as the ticker handles it: for an operation whose first step may
+  // already give its answer, in the frame that starts it.
+  void UpdateNow();
 
  private:
   static std::vector<std::shared_ptr<Operation>>& Processing();

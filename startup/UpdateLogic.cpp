@@ -64,7 +64,8 @@ void UpdateLogic::StartInstalled() {
 engine::Routine UpdateLogic::StartCheck() {
   auto self = shared_from_this();
   updateVersions = resources::Versions::UpdateAsync();
-  co_await engine::WaitDone(updateVersions);
+  // An operation that has its answer already is not waited for: a frame each would add up.
+  if (!updateVersions->isDone()) co_await engine::WaitDone(updateVersions);
   if (updateVersions->status == OperationStatus::Failed) {
     if (updateVersions->assets && updateVersions->assets->cacheUnwritable) {
       // Nothing is known about the server, and nothing was changed: the installed version runs.
@@ -77,7 +78,7 @@ engine::Routine UpdateLogic::StartCheck() {
     co_return;
   }
   getDownloadSize = resources::Versions::GetDownloadSizeAsync(updateVersions);
-  co_await engine::WaitDone(getDownloadSize);
+  if (!getDownloadSize->isDone()) co_await engine::WaitDone(getDownloadSize);
   // A failed size check knows nothing about what is missing: neither making the server version
   // local nor starting the game over missing packages is safe.
   if (getDownloadSize->status == OperationStatus::Failed) {
@@ -160,7 +161,7 @@ engine::Routine UpdateLogic::StartUpdate(Updated updated, Completed completed) {
   auto self = shared_from_this();
   auto download = resources::Versions::DownloadAsync(getDownloadSize);
   if (updated) download->updated.Add(updated);
-  co_await engine::WaitDone(download);
+  if (!download->isDone()) co_await engine::WaitDone(download);
   if (download->status == OperationStatus::Success) {
     // The update is whole only once it is local: a commit that fails fails the update, and the
     // observer shows it as it shows a failed download.

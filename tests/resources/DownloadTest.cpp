@@ -165,6 +165,40 @@ TEST_F(Downloads, OnlyAWholeVerifiedBodyReachesItsPath) {
   }
 }
 
+// A download with a place to go: the worker moves the verified file there, and a whole copy
+// already there is taken without asking the server.
+TEST_F(Downloads, AVerifiedFileIsMovedWhereItGoes) {
+  Serve("moved", 20000);
+  const fs::path target = dir / "moved" / "in place.zip";
+  const struct {
+    const char* what;
+    std::string atTarget;  // empty: none
+    int requests;
+  } cases[] = {
+      {"nothing there yet", "", 1},
+      {"a whole copy there", bytes["moved"], 0},
+      {"a damaged copy there", std::string(20000, 'x'), 1},
+  };
+  for (const auto& c : cases) {
+    server->ClearRequests();
+    fs::remove_all(target.parent_path());
+    if (!c.atTarget.empty()) {
+      fs::create_directories(target.parent_path());
+      std::ofstream(target, std::ios::binary) << c.atTarget;
+    }
+    resources::DownloadInfo info = Info("moved");
+    info.moveTo = target.string();
+    auto d = Download::DownloadAsync(info);
+    ASSERT_TRUE(RunUntil([&] { return d->isDone(); })) << c.what;
+    EXPECT_EQ(d->status(), DownloadStatus::Success) << c.what << ": " << d->error();
+    EXPECT_EQ(d->downloadedBytes(), 20000) << c.what;
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes["moved"]) << c.what;
+    EXPECT_FALSE(fs::exists(info.savePath)) << c.what << ": nothing stays behind";
+    EXPECT_EQ(server->CountRequests("/moved"), c.requests) << c.what;
+  }
+}
+
 TEST_F(Downloads, SamePathSharesOneDownloadAndCancelEndsIt) {
   Serve("slow", 1000);
   serve::Fault slow;
@@ -328,12 +362,20 @@ TEST_F(PoolUpdate, FinishedPackagesAreSeenInTheTickThatReapsThem) {
   WaitForWorkers();
   for (const auto& entry : size->result)
     EXPECT_EQ(Requests(entry.name), 1) << entry.name << ": fetched without a frame";
+  using State = resources::DownloadVersions::UpdateState;
+  std::vector<State> seen;
+  download->updated.Add([&](resources::DownloadVersions* d) {
+    seen.push_back(d->updateState);
+    if (d->updateState == State::Down) {
+      EXPECT_EQ(d->downloadedBytes, d->totalSize);
+      EXPECT_EQ(d->progress, 1.0f);
+    }
+  });
   RunFrames(1);
-  EXPECT_EQ(download->updateState, resources::DownloadVersions::UpdateState::Delete);
-  EXPECT_EQ(download->downloadedBytes, download->totalSize);
-  EXPECT_EQ(download->progress, 1.0f);
-  ASSERT_TRUE(RunUntil([&] { return download->isDone(); }));
+  // With the packages in place the later states pass in the same tick, each one reported.
+  EXPECT_EQ(seen, (std::vector<State>{State::Down, State::Delete, State::Move}));
   EXPECT_EQ(download->status, resources::OperationStatus::Success) << download->error;
+  EXPECT_FALSE(fs::exists(resources::Versions::GetTemporaryDownloadFolder("2")));
   for (const auto& entry : size->result)
     EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(Stored(entry))), entry.length) << entry.name;
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "ResourceTestSupport.h"
 #include "platform/http/Settings.h"
@@ -355,6 +356,48 @@ TEST_F(Update, AServerVersionUnloadedBeforeItLoadedIsNoSuccess) {
   ASSERT_TRUE(RunUntil([&] { return update->isDone(); }));
   EXPECT_EQ(update->status, OperationStatus::Failed);
   EXPECT_FALSE(update->error.empty());
+}
+
+// The version check fetches the version file and then the catalogue without waiting for a frame,
+// and the first frame after it reports the outcome; the size check of an install that lacks
+// little has its answer in the call that starts it.
+TEST_F(Update, TheChecksDoNotWaitForFrames) {
+  auto update = Versions::UpdateAsync();
+  const std::string catalogue = "/Android/res/" + v2.catalogueFile;
+  for (int i = 0; i < 500 && server->CountRequests(catalogue) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(server->CountRequests(catalogue), 1) << "fetched without a frame";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the reading of its answer
+  RunFrames(1);
+  ASSERT_TRUE(update->isDone());
+  EXPECT_EQ(update->status, OperationStatus::Success) << update->error;
+
+  int completions = 0;
+  auto size = Versions::GetDownloadSizeAsync(update);
+  size->completed = [&](resources::Operation*) { ++completions; };
+  EXPECT_TRUE(size->isDone());
+  EXPECT_EQ(size->status, OperationStatus::Success) << size->error;
+  EXPECT_EQ(Names(size->result),
+            (std::set<std::string>{"Table/changed.zip", "Table/already.zip",
+                                   "Table/wrongcopy.zip", "Table/new.zip"}));
+  RunFrames(2);
+  EXPECT_EQ(completions, 1) << "the ticker still reports it, once";
+}
+
+// A restart in the middle of the check stops it at once, whatever the server does.
+TEST_F(Update, AVersionCheckStopsPromptlyWhenUnloaded) {
+  serve::Fault crawl;
+  crawl.bytesPerSecond = 200;  // the version file would take a minute
+  server->SetFault("/Android/res/Version.json", crawl);
+  auto update = Versions::UpdateAsync();
+  for (int i = 0; i < 500 && server->CountRequests("/Android/res/Version.json") == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto start = std::chrono::steady_clock::now();
+  update->assets->Unload();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  ASSERT_TRUE(RunUntil([&] { return update->isDone(); }));
+  EXPECT_EQ(update->status, OperationStatus::Failed);
+  EXPECT_FALSE(fs::exists(cacheDir / "Version.json")) << "no half of it is kept";
 }
 
 TEST_F(Update, DownloadListsEdgeCases) {

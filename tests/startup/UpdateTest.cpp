@@ -3,6 +3,7 @@
 #include "StartupTestSupport.h"
 #include "core/UtilityFrame.h"
 #include "platform/engine/Application.h"
+#include "platform/packages/Crypto.h"
 #include "platform/packages/Formats.h"
 #include "resources/Download.h"
 #include "resources/Versions.h"
@@ -62,7 +63,6 @@ TEST_F(Update, AcceptedDialogDownloadsWithProgressAndHandsOverToTheNewVersion) {
            t.find("/" + total + ",  网速：") != std::string::npos && t.ends_with("/s");
   };
   EXPECT_TRUE(std::any_of(tips.begin(), tips.end(), progressText)) << Describe(tips);
-  EXPECT_NE(std::find(tips.begin(), tips.end(), "正在移动资源"), tips.end()) << Describe(tips);
 
   EXPECT_FALSE(Shown(kProgress)) << "the panel closes at the hand-over";
   EXPECT_EQ(DownloadedFiles(), UpdatedFiles());
@@ -131,7 +131,18 @@ TEST_P(FailedDownload, ShowsTheFailureBoxAndItsButtonEndsTheGame) {
   EXPECT_EQ(Requests(*webServer, kResourcePath + broken.name), asked) << "no retry after the box";
   EXPECT_TRUE(GameLoaders().empty()) << "no hand-over over a failed download";
   EXPECT_FALSE(HandedOver());
-  EXPECT_EQ(DownloadedFiles(), std::vector<std::string>{}) << "the old version stays local";
+  // The old version stays local; the packages that did arrive whole wait in the download folder
+  // under their MD5 names, which nothing installed names, for the next try.
+  for (const std::string& file : DownloadedFiles()) {
+    const auto entry = std::find_if(changed.begin(), changed.end(), [&](const auto& e) {
+      return packages::StoredName(e.name, e.md5) == file;
+    });
+    ASSERT_NE(entry, changed.end()) << file << ": the old version stays local";
+    EXPECT_NE(entry->name, broken.name);
+    std::string md5, error;
+    EXPECT_TRUE(packages::Md5OfFile((persistentDir / file).string(), md5, error)) << error;
+    EXPECT_EQ(md5, entry->md5) << file;
+  }
   auto finishGame = [this] {
     std::vector<android::ChannelSdkSimulator::Command> found;
     for (auto& c : SdkCommands())
