@@ -108,6 +108,7 @@ struct DownloadPool {
   std::deque<std::shared_ptr<Job>> queue;
   std::vector<std::thread> workers;
   int busy = 0;
+  int waiting = 0;  // workers asleep on `wake`
   bool stopping = false;
   int workerCount = Download::kDefaultWorkers;
 
@@ -134,6 +135,9 @@ struct DownloadPool {
         queue.push_front(std::move(job));
       else
         queue.push_back(std::move(job));
+      // A thousand files queued in one frame: busy workers take the next one themselves, so only
+      // a sleeping one needs the (costly) wake-up.
+      if (waiting == 0) return;
     }
     wake.notify_one();
   }
@@ -153,7 +157,9 @@ struct DownloadPool {
     http::DownloadClient client;
     std::unique_lock lock(mutex);
     for (;;) {
+      ++waiting;
       wake.wait(lock, [&] { return stopping || !queue.empty(); });
+      --waiting;
       if (stopping) return;
       std::shared_ptr<Job> job = std::move(queue.front());
       queue.pop_front();
