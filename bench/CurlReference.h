@@ -4,6 +4,8 @@
 // same server in the same run: one `curl --config` fetching everything one file after another
 // on one kept connection, and `xargs -P8` running eight curls at a time, one file each.
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -65,5 +67,19 @@ inline double CurlParallel(const std::vector<Fetch>& files, const fs::path& scra
   }
   return TimeCommand("xargs -P8 -n3 curl -s -f < '" + list.string() + "'");
 }
+
+// Seconds summed over a case's iterations, ours beside both references; Report gives each as
+// milliseconds per iteration and the two ratios.
+struct AgainstCurl {
+  double ours = 0, curl = 0, xargs = 0;
+  void Report(benchmark::State& state) const {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / n * 1000;
+    state.counters["curl_ms"] = curl / n * 1000;
+    state.counters["xargs_ms"] = xargs / n * 1000;
+    state.counters["ours/curl"] = ours / curl;
+    state.counters["ours/xargs"] = ours / xargs;
+  }
+};
 
 }  // namespace benchsupport

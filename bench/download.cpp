@@ -128,7 +128,7 @@ void PoolAgainstCurl(benchmark::State& state) {
   resources::Download::ClearAll();  // the pool starts again with this many workers
   resources::Download::SetWorkerCount(static_cast<int>(state.range(0)));
   const fs::path out = c.root / "out";
-  double ours = 0, curl = 0, xargs = 0;
+  benchsupport::AgainstCurl sums;
   for (auto _ : state) {
     benchsupport::FreshFolder(out);
     const auto start = Clock::now();
@@ -140,17 +140,12 @@ void PoolAgainstCurl(benchmark::State& state) {
     const double x = benchsupport::CurlParallel(c.Files(c.serve, out), c.root);
     if (!ok) return state.SkipWithError("a download failed");
     if (k < 0 || x < 0) return state.SkipWithError("curl failed (is it installed?)");
-    ours += o;
-    curl += k;
-    xargs += x;
+    sums.ours += o;
+    sums.curl += k;
+    sums.xargs += x;
     state.SetIterationTime(o);
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_ms"] = ours / n * 1000;
-  state.counters["curl_ms"] = curl / n * 1000;
-  state.counters["xargs_ms"] = xargs / n * 1000;
-  state.counters["ours/curl"] = ours / curl;
-  state.counters["ours/xargs"] = ours / xargs;
+  sums.Report(state);
   state.SetBytesProcessed(state.iterations() * kFiles * static_cast<std::int64_t>(kFileSize));
 }
 BENCHMARK(PoolAgainstCurl)

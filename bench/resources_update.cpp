@@ -97,7 +97,8 @@ void UpdateAtPlayerPacing(benchmark::State& state) {
   const int fps = static_cast<int>(state.range(1));
   const std::chrono::microseconds cost(state.range(2) * 1000);
   const fs::path out = c.root / "curl";
-  double ours = 0, curl = 0, xargs = 0, tickMax = 0, idleTickMax = 0, frames = 0;
+  benchsupport::AgainstCurl sums;
+  double tickMax = 0, idleTickMax = 0, frames = 0;
   for (auto _ : state) {
     const Run run = OurUpdate(c, packages, fps, cost);
     if (!run.road.error.empty()) return state.SkipWithError(run.road.error.c_str());
@@ -106,21 +107,17 @@ void UpdateAtPlayerPacing(benchmark::State& state) {
     benchsupport::FreshFolder(out);
     const double x = benchsupport::CurlParallel(UpdateFiles(c, packages, out), c.root);
     if (k < 0 || x < 0) return state.SkipWithError("curl failed (is it installed?)");
-    ours += run.road.seconds;
+    sums.ours += run.road.seconds;
     frames += static_cast<double>(run.road.frames);
-    curl += k;
-    xargs += x;
+    sums.curl += k;
+    sums.xargs += x;
     tickMax = std::max(tickMax, run.road.frameMax);
     idleTickMax = std::max(idleTickMax, run.idleTickMax);
     state.SetIterationTime(run.road.seconds);
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["ours_ms"] = ours / n * 1000;
-  state.counters["curl_ms"] = curl / n * 1000;
-  state.counters["xargs_ms"] = xargs / n * 1000;
-  state.counters["ours/curl"] = ours / curl;
-  state.counters["ours/xargs"] = ours / xargs;
-  state.counters["ms_per_package"] = ours / n * 1000 / packages;
+  sums.Report(state);
+  state.counters["ms_per_package"] = sums.ours / n * 1000 / packages;
   state.counters["frames"] = frames / n;
   state.counters["frame_wait_ms"] = frames / n * 1000 / fps;
   state.counters["tick_max_ms"] = tickMax * 1000;
