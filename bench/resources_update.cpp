@@ -127,8 +127,9 @@ void UpdateAtPlayerPacing(benchmark::State& state) {
   resources::Versions::Reset();
   engine::FrameLoop::ResetWorld();
 }
-// The player's pacing (45 fps, 15 ms of screen work a frame) for each size, then 200 packages at
-// 10 fps with the software renderer's 80 ms start-up frames and at 60 fps with 10 ms ones.
+// The player's pacing (45 fps, 15 ms of screen work a frame) for each size, then 200 and 1000
+// packages at 10 fps with the software renderer's 80 ms start-up frames and at 60 fps with 10 ms
+// ones: beside the network's time, an update waits for two frames at most.
 BENCHMARK(UpdateAtPlayerPacing)
     ->ArgNames({"packages", "fps", "frame_ms"})
     ->Args({10, 45, 15})
@@ -137,6 +138,8 @@ BENCHMARK(UpdateAtPlayerPacing)
     ->Args({1000, 45, 15})
     ->Args({200, 10, 80})
     ->Args({200, 60, 10})
+    ->Args({1000, 10, 80})
+    ->Args({1000, 60, 10})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
