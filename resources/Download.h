@@ -37,7 +37,7 @@ class Download : public std::enable_shared_from_this<Download> {
  public:
   // The fewest workers the pool runs, and how many it runs unless set otherwise.
   static constexpr int MaxDownloads = 2;
-  static constexpr int kDefaultWorkers = 6;
+  static constexpr int kDefaultWorkers = 8;
   static constexpr int MaxRetryTimes = 3;
   static constexpr std::chrono::milliseconds RetryDelay{100};
 

@@ -178,6 +178,21 @@ TEST_F(ServeTest, KeepAliveServesOneClientOnOneConnection) {
   }
 }
 
+// A served file stays mapped between requests; a new file under its name is served from then on,
+// whether it came by a rename (as the packer writes) or was written over in place.
+TEST_F(ServeTest, AReplacedFileIsServedAnew) {
+  EXPECT_EQ(Fetch("/Android/res/p.zip").bytes, content);
+  const std::string renamed = Pattern(100 * 1024).replace(0, 7, "renamed");
+  WriteAll(dir / "www/Android/res/p.zip.new", renamed);
+  fs::rename(dir / "www/Android/res/p.zip.new", dir / "www/Android/res/p.zip");
+  EXPECT_EQ(Fetch("/Android/res/p.zip").bytes, renamed);
+  const std::string rewritten = "rewritten in place, shorter";
+  WriteAll(dir / "www/Android/res/p.zip", rewritten);
+  EXPECT_EQ(Fetch("/Android/res/p.zip").bytes, rewritten);
+  fs::remove(dir / "www/Android/res/p.zip");
+  EXPECT_EQ(Fetch("/Android/res/p.zip").status, 404);
+}
+
 TEST_F(ServeTest, StaysInsideItsFolder) {
   WriteAll(dir / "secret.txt", "secret");
   for (std::string path : {"/%2e%2e/secret.txt", "/Android/%2e%2e/%2e%2e/secret.txt",

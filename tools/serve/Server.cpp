@@ -98,15 +98,16 @@ class Server::Body {
 
 namespace {
 
-// The file under `root` for a request path, or nothing when the path is not a plain relative
-// name (no way out of the folder) or no such file exists.
-std::shared_ptr<const Server::Body> MapServedFile(const std::filesystem::path& root,
-                                                  const std::string& path) {
+// The file under `root` for a request path, or empty when the path is not a plain relative name
+// (no way out of the folder).
+std::filesystem::path ServedPath(const std::filesystem::path& root, const std::string& path) {
   std::string relative = path.empty() || path[0] != '/' ? path : path.substr(1);
-  if (!packages::CheckName(relative).empty()) return nullptr;
-  std::filesystem::path file = root / relative;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+  if (!packages::CheckName(relative).empty()) return {};
+  return root / relative;
+}
+
+// The whole file mapped read-only, or nothing when it is not a regular file.
+std::shared_ptr<const Server::Body> MapFile(const std::filesystem::path& file) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st {};
@@ -303,7 +304,25 @@ std::shared_ptr<const Server::Body> Server::Content(const std::string& method,
     if (it != contents_.end()) return std::make_shared<const Body>(it->second);
   }
   if (method == "POST") return std::make_shared<const Body>(std::string());
-  return MapServedFile(options_.root, path);
+  const std::filesystem::path file = ServedPath(options_.root, path);
+  struct stat st {};
+  if (file.empty() || ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  // A file keeps its mapping while it stays the same file: mapping and unmapping for every
+  // request would stop every thread of this process to flush its address translations.
+  const Mapped identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+                        nullptr};
+  {
+    std::lock_guard lock(mutex_);
+    auto it = mapped_.find(file.string());
+    if (it != mapped_.end() && it->second.SameFile(identity)) return it->second.body;
+  }
+  auto body = MapFile(file);
+  if (!body) return nullptr;
+  std::lock_guard lock(mutex_);
+  Mapped& kept = mapped_[file.string()];
+  kept = identity;
+  kept.body = body;
+  return body;
 }
 
 void Server::SetFault(std::string path, Fault fault) {

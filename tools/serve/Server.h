@@ -49,8 +49,9 @@ struct ServerOptions {
 
 // A loopback HTTP or HTTPS server over a folder with scripted faults per path, recording every
 // GET and POST before it answers. POST answers 200 with an empty body unless content is set.
-// Files are sent from a read-only mapping, never copied in the server, so that it is not what
-// a download figure measures.
+// Files are sent from a read-only mapping, never copied in the server, and kept mapped while
+// they stay the same file (a rename or a rewrite brings the new bytes), so that it is not what a
+// download figure measures.
 class Server {
  public:
   explicit Server(ServerOptions options);
@@ -99,6 +100,17 @@ class Server {
   std::map<std::string, Fault> faults_;
   std::map<std::string, std::string> contents_;
   std::vector<Request> requests_;
+  // Served files by path, with what tells a replaced file from the one mapped.
+  struct Mapped {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+    std::shared_ptr<const Body> body;
+    bool SameFile(const Mapped& o) const {
+      return device == o.device && inode == o.inode && size == o.size &&
+             modifiedSeconds == o.modifiedSeconds && modifiedNanoseconds == o.modifiedNanoseconds;
+    }
+  };
+  mutable std::map<std::string, Mapped> mapped_;
 };
 
 }  // namespace serve
