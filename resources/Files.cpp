@@ -39,7 +39,8 @@ bool MakeParentFolder(const std::string& path, std::string* error) {
   return true;
 }
 
-bool WriteAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteAtomically(const std::string& path, std::string_view bytes, std::string* error,
+                     Durability durability) {
   if (!MakeParentFolder(path, error)) return false;
   const std::string temp = path + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -58,7 +59,7 @@ bool WriteAtomically(const std::string& path, std::string_view bytes, std::strin
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  bool synced = ::fsync(fd) == 0;
+  bool synced = durability == Durability::Cache || ::fsync(fd) == 0;
   std::string reason = synced ? "" : std::strerror(errno);
   ::close(fd);
   if (!synced) {

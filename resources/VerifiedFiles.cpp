@@ -96,8 +96,10 @@ void Save() {
                     {"inode", seen.inode},
                     {"md5", seen.md5}});
   std::string error;
-  // Only a cache: a full or read-only disk costs hashing again later, nothing else.
-  if (!files::WriteAtomically(s.store, list.dump(), &error) && !s.warned) {
+  // Only a cache: a full or read-only disk, or a power cut, costs hashing again later, nothing
+  // else; waiting for the disk here would stall the frame.
+  if (!files::WriteAtomically(s.store, list.dump(), &error, files::Durability::Cache) &&
+      !s.warned) {
     s.warned = true;
     engine::EngineLog::Warning("verified files are not remembered: " + error);
   }
