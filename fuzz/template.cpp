@@ -1,6 +1,7 @@
 // A template ("Prefabs/..." and every other template asset) from a downloaded package: read,
 // then built with every component's serialized fields. The tree stays inactive, so no
 // component starts: only the reading runs.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -55,9 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Require(root->name() == asset->root()["name"].get<std::string>() + "(Clone)",
                 "the root is the template's clone");
   RequireSameTree(asset->root(), root);
-  // What was refused is said, with the template's name.
-  for (const std::string& e : errors)
-    fuzz::Require(e.find("Prefabs/t") != std::string::npos, "what is refused names the template");
+  // What was refused is said, with the template's name (the engine may add lines of its own).
+  if (!errors.empty())
+    fuzz::Require(std::any_of(errors.begin(), errors.end(),
+                              [](const std::string& e) {
+                                return e.find("Prefabs/t") != std::string::npos;
+                              }),
+                  "what is refused names the template");
   engine::Object::Destroy(root);
   engine::World::Get().ProcessDestroys();
   return 0;

@@ -184,7 +184,9 @@ void WidgetText::Print(std::u32string_view text, const TextSettings& s, TextLayo
       while (start < items.size() && items[start].c == U' ')
         ++start;  // no leading spaces after a wrap
     if (forced && start == items.size()) {
-      out->lineWidths.push_back(0);  // a text ending in a line break has an empty last line
+      // A text ending in a line break has an empty last line, where there is room for one.
+      if (s.maxLines > 0 && line >= s.maxLines) break;
+      out->lineWidths.push_back(0);
       ++line;
       break;
     }

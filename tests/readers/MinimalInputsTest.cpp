@@ -124,7 +124,12 @@ TEST_F(MinimalInputs, AreRefusedWithTheirReason) {
   };
   for (const Case& c : cases) {
     errors.clear();
-    std::string reason = c.read();
+    std::string reason;
+    try {
+      reason = c.read();
+    } catch (const std::exception& e) {
+      reason = std::string("an exception past the reader: ") + e.what();
+    }
     EXPECT_NE(reason.find(c.reason), std::string::npos)
         << c.what << ": wanted \"" << c.reason << "\", got \"" << reason << "\"";
   }
