@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "platform/device/QualitySettings.h"
+#include "platform/engine/JsonNumber.h"
 
 namespace host {
 
@@ -49,14 +50,19 @@ bool PlayerSettings::LoadFile(const std::string& path, std::string& error) {
   };
   flag("autoClick", s.autoClick);
   flag("debugLog", s.debugLog);
+  std::string refused;
   auto number = [&](const char* key, auto& out) {
-    if (auto it = j.find(key); it != j.end() && it->is_number_integer())
-      out = it->get<std::remove_reference_t<decltype(out)>>();
+    if (auto it = j.find(key); it != j.end() && refused.empty())
+      refused = engine::ReadJsonNumber(*it, key, out);
   };
   number("channelId", s.channelId);
   number("downloadWorkers", s.downloadWorkers);
   number("lowSpeedBytesPerSecond", s.lowSpeedBytesPerSecond);
   number("lowSpeedSeconds", s.lowSpeedSeconds);
+  if (!refused.empty()) {
+    error = "player settings: '" + path + "': " + refused;
+    return false;
+  }
   if (auto it = j.find("quality"); it != j.end()) {
     // The last step that can fail: a bad file changes nothing.
     std::string why;

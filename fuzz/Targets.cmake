@@ -5,8 +5,17 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "fuzz targets need clang (libFuzzer); scripts/fuzz configures them")
 endif()
 
-set(WRENHOLD_FUZZ_TARGETS entry_list configuration version_file catalogue pack_table manifest
-    package)
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Fuzz")
+  message(FATAL_ERROR "the fuzz build has its own build type, Fuzz (scripts/fuzz sets it)")
+endif()
+
+# Every fuzz/<target>.cpp is a target (scripts/fuzz runs the same list).
+file(GLOB fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+set(WRENHOLD_FUZZ_TARGETS)
+foreach(source ${fuzz_sources})
+  get_filename_component(name ${source} NAME_WE)
+  list(APPEND WRENHOLD_FUZZ_TARGETS ${name})
+endforeach()
 
 # Runs once the top CMakeLists.txt has defined the shell's targets and settings.
 function(wrenhold_add_fuzz_targets)
@@ -16,7 +25,8 @@ function(wrenhold_add_fuzz_targets)
   target_link_libraries(fuzz_startup PUBLIC wrenhold)
   foreach(name ${WRENHOLD_FUZZ_TARGETS})
     add_executable(fuzz_${name} ${fuzz_dir}/${name}.cpp)
-    target_link_libraries(fuzz_${name} PRIVATE fuzz_startup wrenhold)
+    # The immediate GUI's library too: the rich-text target drives it directly.
+    target_link_libraries(fuzz_${name} PRIVATE fuzz_startup wrenhold wrenhold_imgui)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endforeach()

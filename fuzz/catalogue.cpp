@@ -12,8 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(parsed.value.Find(e.name) == &e, "each package is listed once");
     // The stored name becomes a path in the download folder.
     fuzz::Require(CheckName(StoredName(e.name, e.md5)).empty(), "stored names are valid names");
-    for (const std::string& d : e.dependencies)
+    for (const std::string& d : e.dependencies) {
       fuzz::Require(CheckName(d).empty(), "dependencies are valid names");
+      fuzz::Require(parsed.value.Find(d) != nullptr, "dependencies are listed packages");
+    }
   }
   fuzz::RequireRoundTrip(ParseCatalogue, parsed.value, "catalogue round trip");
   return 0;

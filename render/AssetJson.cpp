@@ -1,4 +1,5 @@
 #include "render/AssetJson.h"
+#include "platform/engine/JsonNumber.h"
 
 #include <fstream>
 #include <sstream>
@@ -37,20 +38,15 @@ void AssetJson::Read(const char* name, bool& value) {
 void AssetJson::Read(const char* name, int& value) {
   const nlohmann::json* j = Take(name);
   if (!j) return;
-  if (j->is_number_integer() && j->get<long long>() >= INT32_MIN &&
-      j->get<long long>() <= INT32_MAX)
-    value = j->get<int>();
-  else
-    Problem(name, "must be a whole number, not " + j->dump());
+  if (std::string why = engine::ReadJsonNumber(*j, name, value); !why.empty())
+    Problem(name, "must be a whole number in range, not " + j->dump());
 }
 
 void AssetJson::Read(const char* name, float& value) {
   const nlohmann::json* j = Take(name);
   if (!j) return;
-  if (j->is_number())
-    value = j->get<float>();
-  else
-    Problem(name, "must be a number, not " + j->dump());
+  if (std::string why = engine::ReadJsonNumber(*j, name, value); !why.empty())
+    Problem(name, "must be a number in range, not " + j->dump());
 }
 
 bool AssetJson::ReadFloats(const nlohmann::json& j, float* out, int count) {
@@ -58,8 +54,7 @@ bool AssetJson::ReadFloats(const nlohmann::json& j, float* out, int count) {
   if (j.is_array()) {
     if (static_cast<int>(j.size()) != count) return false;
     for (int i = 0; i < count; ++i) {
-      if (!j[i].is_number()) return false;
-      tmp[i] = j[i].get<float>();
+      if (!engine::ReadJsonNumber(j[i], "", tmp[i]).empty()) return false;
     }
   } else if (j.is_object()) {
     static const char* const xyzw[] = {"x", "y", "z", "w"};
@@ -67,8 +62,7 @@ bool AssetJson::ReadFloats(const nlohmann::json& j, float* out, int count) {
     const char* const* keys = j.contains("x") ? xyzw : rgba;
     for (int i = 0; i < count; ++i) {
       auto it = j.find(keys[i]);
-      if (it == j.end() || !it->is_number()) return false;
-      tmp[i] = it->get<float>();
+      if (it == j.end() || !engine::ReadJsonNumber(*it, keys[i], tmp[i]).empty()) return false;
     }
   } else {
     return false;

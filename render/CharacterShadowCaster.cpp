@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/JsonNumber.h"
 #include "platform/engine/SceneObject.h"
 #include "render/CharacterShadowPass.h"
 #include "render/TQRenderPipeline.h"
@@ -15,8 +16,8 @@ namespace {
 // A resolution as a number of texels (1024) or by its enumeration name ("_1024").
 bool ParseResolution(const nlohmann::json& value, ShadowResolution* out) {
   int texels = 0;
-  if (value.is_number_integer()) {
-    texels = value.get<int>();
+  if (value.is_number()) {
+    if (!engine::ReadJsonNumber(value, "CharacterShadowReslution", texels).empty()) return false;
   } else if (value.is_string()) {
     const std::string s = value.get<std::string>();
     if (s.size() < 2 || s[0] != '_') return false;
@@ -38,12 +39,15 @@ template <class T>
 void ReadValue(const nlohmann::json& fields, const char* key, T& field) {
   auto it = fields.find(key);
   if (it == fields.end()) return;
-  const bool fits = std::is_same_v<T, bool> ? it->is_boolean() : it->is_number();
-  if (fits)
-    field = it->get<T>();
-  else
-    engine::EngineLog::Warning(std::string("CharacterShadowCaster: field \"") + key +
-                               "\" has the wrong type; it keeps its value");
+  if constexpr (std::is_same_v<T, bool>) {
+    if (it->is_boolean())
+      field = it->get<bool>();
+    else
+      engine::RefuseField(std::string("\"") + key + "\" (" + it->type_name() +
+                          ") is not true or false");
+  } else if (std::string why = engine::ReadJsonNumber(*it, key, field); !why.empty()) {
+    engine::RefuseField(why);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/JsonNumber.h"
 #include "render/TQPipelineEffectProfile.h"
 
 namespace render {
@@ -161,18 +162,17 @@ namespace {
 
 bool ReadKey(const nlohmann::json& j, Keyframe& key) {
   if (j.is_array() && j.size() == 4) {
-    for (const auto& v : j)
-      if (!v.is_number()) return false;
-    key = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+    Keyframe k;
+    float* parts[] = {&k.time, &k.value, &k.inTangent, &k.outTangent};
+    for (int i = 0; i < 4; ++i)
+      if (!engine::ReadJsonNumber(j[i], "", *parts[i]).empty()) return false;
+    key = k;
     return true;
   }
   if (!j.is_object()) return false;
   auto num = [&j](const char* name, float& out) {
     auto it = j.find(name);
-    if (it == j.end()) return true;
-    if (!it->is_number()) return false;
-    out = it->get<float>();
-    return true;
+    return it == j.end() || engine::ReadJsonNumber(*it, name, out).empty();
   };
   return num("time", key.time) && num("value", key.value) && num("inTangent", key.inTangent) &&
          num("outTangent", key.outTangent);
@@ -212,9 +212,7 @@ std::shared_ptr<ColorCurves> ColorCurvesFromJson(const nlohmann::json* stored) {
                      [&](const char* k) { return item.key() == k; }) == std::end(kKnown))
       engine::EngineLog::Error("colorCurves: unknown field \"" + item.key() + "\"");
   if (auto flag = stored->find("activeFlag"); flag != stored->end()) {
-    if (flag->is_number_integer())
-      curves->activeFlag = flag->get<int>();
-    else
+    if (!engine::ReadJsonNumber(*flag, "activeFlag", curves->activeFlag).empty())
       engine::EngineLog::Error("colorCurves.activeFlag: must be an integer, not " + flag->dump());
   }
   ReadCurve(*stored, "master", curves->master);

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/JsonNumber.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Texture.h"
@@ -45,12 +46,22 @@ using nlohmann::json;
 std::string CheckNode(const json& node, const std::string& where) {
   if (!node.is_object()) return where + " is not an object";
   if (!node.contains("name") || !node["name"].is_string()) return where + " has no \"name\" text";
-  if (node.contains("layer") && !node["layer"].is_number_integer())
-    return where + ".layer is not a whole number";
+  int layer = 0;
+  if (std::string why = engine::ReadOptionalJsonNumber(node, "layer", layer); !why.empty())
+    return where + ": " + why;
+  if (layer < 0 || layer > 31) return where + ": \"layer\" " + std::to_string(layer) + " is not 0..31";
   if (node.contains("active") && !node["active"].is_boolean())
     return where + ".active is not true or false";
-  for (const char* key : {"position", "rotation", "scale"})
-    if (node.contains(key) && !node[key].is_array()) return where + "." + key + " is not a list";
+  for (const char* key : {"position", "rotation", "scale"}) {
+    if (!node.contains(key)) continue;
+    const json& list = node[key];
+    if (!list.is_array()) return where + "." + key + " is not a list";
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      float unused;
+      std::string why = engine::ReadJsonNumber(list[i], key + ("[" + std::to_string(i) + "]"), unused);
+      if (!why.empty()) return where + ": " + why;
+    }
+  }
   if (node.contains("components")) {
     const json& list = node["components"];
     if (!list.is_array()) return where + ".components is not a list";
@@ -73,10 +84,8 @@ bool ReadVec(const json& node, const char* key, std::size_t size, float* out) {
   if (!node.contains(key)) return false;
   const json& list = node[key];
   if (list.size() != size) return false;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (!list[i].is_number()) return false;
-    out[i] = list[i].get<float>();
-  }
+  // The numbers were checked when the template was read.
+  for (std::size_t i = 0; i < size; ++i) out[i] = list[i].get<float>();
   return true;
 }
 
@@ -104,7 +113,8 @@ void Build(const json& node, engine::SceneObject* object, const std::string& ori
                                  object->name());
         continue;
       }
-      if (c.contains("fields")) component->ReadFields(c["fields"]);
+      if (c.contains("fields"))
+        component->ReadFieldsFrom(c["fields"], origin + ": " + object->name() + ": " + type);
       if (c.contains("enabled") && c["enabled"].is_boolean())
         component->SetEnabled(c["enabled"].get<bool>());
     }

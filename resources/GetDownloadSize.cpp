@@ -14,6 +14,7 @@ void GetDownloadSize::Start() {
   result.clear();
   deletes.clear();
   next_ = 0;
+  longest_ = nullptr;
   Operation::Start();
   // The first slice at once: an install whose check fits in it has its answer in this frame.
   UpdateNow();
@@ -23,9 +24,14 @@ std::string GetDownloadSize::CheckLength(const packages::CatalogueEntry& entry) 
   if (entry.length < 0) return "\"" + entry.name + "\": negative length";
   if (entry.length == 0 && entry.md5 != kEmptyMd5)
     return "\"" + entry.name + "\": length 0 for a file whose MD5 is not that of no bytes";
-  if (entry.length > std::numeric_limits<std::int64_t>::max() - totalSize)
-    return "\"" + entry.name + "\": its length " + std::to_string(entry.length) +
+  if (entry.length > std::numeric_limits<std::int64_t>::max() - totalSize) {
+    // The sum of sizes that real files have fits by far; the longest of the entries summed is
+    // the one whose length is wrong, not the one that happened to come last.
+    const packages::CatalogueEntry& wrong =
+        longest_ && longest_->length > entry.length ? *longest_ : entry;
+    return "\"" + wrong.name + "\": its length " + std::to_string(wrong.length) +
            " makes the total overflow";
+  }
   return {};
 }
 
@@ -55,6 +61,7 @@ void GetDownloadSize::Update() {
       continue;
     result.push_back(entry);
     totalSize += entry.length;
+    if (!longest_ || entry.length > longest_->length) longest_ = &entry;
   }
   VerifiedFiles::Flush();
   progress = bundles.empty() ? 1.0f : static_cast<float>(next_) / bundles.size();

@@ -38,6 +38,9 @@ class GetDownloadSize : public Operation {
   // The entry's length cannot be right, or it cannot be added to the total: the reason.
   std::string CheckLength(const packages::CatalogueEntry& entry) const;
   std::size_t next_ = 0;
+  // The longest entry counted so far: when the total overflows, its length is the one that
+  // cannot be right.
+  const packages::CatalogueEntry* longest_ = nullptr;
 };
 
 }  // namespace resources

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/JsonNumber.h"
 #include "platform/packages/Crypto.h"
 #include "resources/Files.h"
 
@@ -153,14 +154,19 @@ void VerifiedFiles::SetStore(const std::string& path) {
   if (!list.is_array()) return;  // a damaged cache is simply empty
   for (const nlohmann::json& item : list) {
     if (!item.is_object()) continue;
-    try {
-      s.seen[item.at("key").get<std::string>()] = {
-          item.at("size").get<std::int64_t>(), item.at("mtime").get<std::int64_t>(),
-          item.at("ctime").get<std::int64_t>(), item.at("inode").get<std::uint64_t>(),
-          item.at("md5").get<std::string>()};
-    } catch (const nlohmann::json::exception&) {
-      // An entry of another shape is skipped: its file is hashed again.
-    }
+    // An entry of another shape is skipped: its file is hashed again.
+    auto key = item.find("key"), md5 = item.find("md5");
+    if (key == item.end() || !key->is_string() || md5 == item.end() || !md5->is_string()) continue;
+    std::int64_t size = 0, mtime = 0, ctime = 0;
+    std::uint64_t inode = 0;
+    auto number = [&](const char* name, auto& out) {
+      auto it = item.find(name);
+      return it != item.end() && engine::ReadJsonNumber(*it, name, out).empty();
+    };
+    if (!number("size", size) || !number("mtime", mtime) || !number("ctime", ctime) ||
+        !number("inode", inode))
+      continue;
+    s.seen[key->get<std::string>()] = {size, mtime, ctime, inode, md5->get<std::string>()};
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/JsonNumber.h"
 #include "widgets/kit/GpuBridge.h"
 
 namespace widgets {
@@ -13,20 +15,29 @@ std::map<std::string, std::shared_ptr<UIAtlas>, std::less<>>& registry() {
   return *r;
 }
 
-bool ReadSprite(const nlohmann::json& s, UISpriteData* out) {
-  if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) return false;
+// Empty when `s` is a sprite (written to `out`); otherwise what is wrong with it.
+std::string ReadSprite(const nlohmann::json& s, UISpriteData* out) {
+  if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
+    return "a sprite without a name";
   out->name = s["name"].get<std::string>();
-  out->x = s.value("x", 0);
-  out->y = s.value("y", 0);
-  out->width = s.value("width", 0);
-  out->height = s.value("height", 0);
-  if (auto b = s.find("border"); b != s.end() && b->is_array() && b->size() == 4) {
-    out->borderLeft = (*b)[0].get<int>();
-    out->borderBottom = (*b)[1].get<int>();
-    out->borderRight = (*b)[2].get<int>();
-    out->borderTop = (*b)[3].get<int>();
+  std::string why;
+  for (auto [key, field] : {std::pair{"x", &out->x}, std::pair{"y", &out->y},
+                            std::pair{"width", &out->width}, std::pair{"height", &out->height}})
+    if (why = engine::ReadOptionalJsonNumber(s, key, *field); !why.empty()) break;
+  if (auto b = s.find("border"); why.empty() && b != s.end()) {
+    if (!b->is_array() || b->size() != 4) return "sprite '" + out->name + "': \"border\" is not 4 numbers";
+    int* sides[] = {&out->borderLeft, &out->borderBottom, &out->borderRight, &out->borderTop};
+    for (std::size_t i = 0; i < 4 && why.empty(); ++i)
+      why = engine::ReadJsonNumber((*b)[i], "border[" + std::to_string(i) + "]", *sides[i]);
   }
-  return out->width >= 0 && out->height >= 0;
+  if (!why.empty()) return "sprite '" + out->name + "': " + why;
+  if (out->width < 0 || out->height < 0) return "sprite '" + out->name + "' has a negative size";
+  return {};
+}
+
+// Whether [start, start + length) lies inside [0, limit), without overflowing.
+bool Inside(int start, int length, int limit) {
+  return start >= 0 && length >= 0 && start <= limit && length <= limit - start;
 }
 }  // namespace
 
@@ -50,9 +61,16 @@ std::shared_ptr<UIAtlas> UIAtlas::Parse(std::string_view json, std::string_view 
   nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
   if (!doc.is_object()) return fail("not a JSON object");
   auto atlas = std::make_shared<UIAtlas>();
-  atlas->name_ = doc.value("name", std::string(origin));
-  atlas->width_ = doc.value("width", image.width);
-  atlas->height_ = doc.value("height", image.height);
+  atlas->name_ = std::string(origin);
+  if (auto n = doc.find("name"); n != doc.end()) {
+    if (!n->is_string()) return fail("\"name\" is not a text");
+    atlas->name_ = n->get<std::string>();
+  }
+  atlas->width_ = image.width;
+  atlas->height_ = image.height;
+  for (auto [key, field] : {std::pair{"width", &atlas->width_}, std::pair{"height", &atlas->height_}})
+    if (std::string why = engine::ReadOptionalJsonNumber(doc, key, *field); !why.empty())
+      return fail(why);
   if (!image.empty() && (image.width != atlas->width_ || image.height != atlas->height_))
     return fail("the image is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
                 ", the description says " + std::to_string(atlas->width_) + "x" +
@@ -62,9 +80,8 @@ std::shared_ptr<UIAtlas> UIAtlas::Parse(std::string_view json, std::string_view 
   if (sprites == doc.end() || !sprites->is_array()) return fail("no \"sprites\" list");
   for (const auto& s : *sprites) {
     UISpriteData data;
-    if (!ReadSprite(s, &data)) return fail("a sprite without a name or with a negative size");
-    if (data.x < 0 || data.y < 0 || data.x + data.width > atlas->width_ ||
-        data.y + data.height > atlas->height_)
+    if (std::string why = ReadSprite(s, &data); !why.empty()) return fail(why);
+    if (!Inside(data.x, data.width, atlas->width_) || !Inside(data.y, data.height, atlas->height_))
       return fail("sprite '" + data.name + "' lies outside the image");
     atlas->sprites_[data.name] = data;
   }

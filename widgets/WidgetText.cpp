@@ -92,6 +92,13 @@ std::u32string WidgetText::Decode(std::string_view s) {
       if ((n >> 6) != 2) ok = false;
       c = (c << 6) | (n & 0x3f);
     }
+    // Only characters: no overlong form, no surrogate, nothing beyond U+10FFFF.
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && (c < kLeast[len] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)) {
+      out.push_back(0xFFFD);
+      i += len;
+      continue;
+    }
     out.push_back(ok ? c : 0xFFFD);
     i += ok ? len : 1;
   }
@@ -177,7 +184,9 @@ void WidgetText::Print(std::u32string_view text, const TextSettings& s, TextLayo
       while (start < items.size() && items[start].c == U' ')
         ++start;  // no leading spaces after a wrap
     if (forced && start == items.size()) {
-      out->lineWidths.push_back(0);  // a text ending in a line break has an empty last line
+      // A text ending in a line break has an empty last line, where there is room for one.
+      if (s.maxLines > 0 && line >= s.maxLines) break;
+      out->lineWidths.push_back(0);
       ++line;
       break;
     }

@@ -126,6 +126,12 @@ void BuildHud() {
   resources::Asset::LoadAsync(kNoticePackage, resources::AssetType::Text,
                               [target](resources::Asset* asset) {
                                 auto* text = asset ? asset->Get<resources::TextAsset>() : nullptr;
+                                if (!text)
+                                  engine::EngineLog::Error(
+                                      std::string("HotMain: the notice ") + kNoticePackage +
+                                      " did not load: " +
+                                      (asset && !asset->error.empty() ? asset->error
+                                                                      : "not a text"));
                                 if (auto* l = target.get()) l->SetText(text ? text->text() : "");
                               });
 }

@@ -1,4 +1,5 @@
 #include "platform/device/QualitySettings.h"
+#include "platform/engine/JsonNumber.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -90,20 +91,19 @@ class LevelReader {
     return true;
   }
   bool Read(const nlohmann::json& v, int& out) {
-    if (!v.is_number_integer()) return Fail("not a whole number");
-    out = v.get<int>();
-    return true;
+    if (!v.is_number()) return Fail("not a whole number");
+    return engine::ReadJsonNumber(v, "", out).empty() || Fail("not a whole number in range");
   }
   bool Read(const nlohmann::json& v, float& out) {
     if (!v.is_number()) return Fail("not a number");
-    out = v.get<float>();
-    return true;
+    return engine::ReadJsonNumber(v, "", out).empty() || Fail("not a number in range");
   }
   bool Read(const nlohmann::json& v, glm::vec3& out) {
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-        !v[2].is_number())
-      return Fail("not three numbers");
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    glm::vec3 f;
+    if (!v.is_array() || v.size() != 3) return Fail("not three numbers");
+    for (int i = 0; i < 3; ++i)
+      if (!engine::ReadJsonNumber(v[i], "", f[i]).empty()) return Fail("not three numbers");
+    out = f;
     return true;
   }
   template <class E>
@@ -249,8 +249,8 @@ bool QualitySettings::Load(const nlohmann::json& quality, std::string& error) {
   }
   int current = 0;
   if (auto c = quality.find("current"); c != quality.end()) {
-    if (c->is_number_integer()) {
-      current = c->get<int>();
+    if (c->is_number()) {
+      if (!engine::ReadJsonNumber(*c, "current", current).empty()) current = -1;
     } else if (c->is_string()) {
       current = -1;
       for (std::size_t i = 0; i < levels.size(); ++i)

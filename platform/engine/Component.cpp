@@ -3,6 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <typeindex>
+#include <utility>
 
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
@@ -35,7 +36,25 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && owner_ && owner_->activeInHierarchy() && !IsDestroying();
 }
 
+namespace {
+thread_local const std::string* readingFields = nullptr;
+}
+
+void RefuseField(std::string_view why) {
+  std::string text = readingFields ? *readingFields + ": " : std::string("serialized field ");
+  EngineLog::Error(text += why);
+}
+
 void Component::ReadFields(const nlohmann::json&) {}
+
+void Component::ReadFieldsFrom(const nlohmann::json& fields, const std::string& where) {
+  const std::string* outer = std::exchange(readingFields, &where);
+  struct Restore {
+    const std::string* outer;
+    ~Restore() { readingFields = outer; }
+  } restore{outer};
+  ReadFields(fields);
+}
 
 void Component::RemapReferences(const CloneMap&) {}
 

@@ -28,6 +28,10 @@ struct RoutineHandle {
 // OnCreate (once, when the object is first active), OnEnable, OnStart (before its first
 // update), OnUpdate / OnLateUpdate / OnGui every frame while active and enabled, OnDisable,
 // OnDestroy (only for components that got OnCreate).
+// A serialized field that a ReadFields refused (`why` names the field): an error in the log,
+// after what is being read when that is known (Component::ReadFieldsFrom).
+void RefuseField(std::string_view why);
+
 class Component : public Object {
  public:
   Component();
@@ -50,8 +54,11 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
-  // Serialized fields of a template; unknown keys are ignored.
+  // Serialized fields of a template; unknown keys are ignored. A value of the wrong kind or out
+  // of the field's range is refused (RefuseField) and leaves the field as it was.
   virtual void ReadFields(const nlohmann::json& fields);
+  // ReadFields, with every refusal logged after `where` (the template and object being read).
+  void ReadFieldsFrom(const nlohmann::json& fields, const std::string& where);
   // After a clone: point references into the original tree at the clone's objects.
   virtual void RemapReferences(const CloneMap& map);
 

@@ -1,9 +1,11 @@
 #include "platform/gfx/internal/ShaderParser.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 
+#include "platform/gfx/Drawing.h"
 #include "platform/gfx/internal/Embedded.h"
 
 namespace gfx {
@@ -239,17 +241,37 @@ struct ShaderParser {
     return true;
   }
 
-  static int QueueValue(const std::string& tok) {
-    static const std::map<std::string, int> q{{"Background", RenderQueue::Background},
-                                              {"Geometry", RenderQueue::Geometry},
-                                              {"AlphaTest", RenderQueue::AlphaTest},
-                                              {"Transparent", RenderQueue::Transparent},
-                                              {"Overlay", RenderQueue::Overlay}};
-    auto plus = tok.find_first_of("+-");
-    std::string base = tok.substr(0, plus);
-    int offset = plus == std::string::npos ? 0 : std::atoi(tok.c_str() + plus);
-    auto it = q.find(base);
-    return (it != q.end() ? it->second : std::atoi(base.c_str())) + offset;
+  // "Geometry", "Transparent+1", "Overlay-10" or "2450", inside the render queues' range.
+  bool QueueValue(const std::string& tok, int* out) {
+    static const std::map<std::string, int, std::less<>> q{
+        {"Background", RenderQueue::Background},
+        {"Geometry", RenderQueue::Geometry},
+        {"AlphaTest", RenderQueue::AlphaTest},
+        {"Transparent", RenderQueue::Transparent},
+        {"Overlay", RenderQueue::Overlay}};
+    // Whole decimal numbers only, and small ones: their sum cannot overflow.
+    auto number = [](std::string_view text, int* n) {
+      if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *n);
+      return ec == std::errc() && end == text.data() + text.size() &&
+             std::abs(static_cast<long long>(*n)) <= RenderQueueRange::kMaximumBound;
+    };
+    std::string_view t = tok;
+    auto sign = t.find_first_of("+-", 1);
+    std::string_view base = t.substr(0, sign);
+    int value = 0, offset = 0;
+    if (auto it = q.find(base); it != q.end())
+      value = it->second;
+    else if (!number(base, &value))
+      return Fail("bad queue " + tok);
+    if (sign != std::string_view::npos && !number(t.substr(sign), &offset))
+      return Fail("bad queue " + tok);
+    value += offset;
+    if (value < RenderQueueRange::kMinimumBound || value > RenderQueueRange::kMaximumBound)
+      return Fail("queue " + tok + " is outside " + std::to_string(RenderQueueRange::kMinimumBound) +
+                  ".." + std::to_string(RenderQueueRange::kMaximumBound));
+    *out = value;
+    return true;
   }
 
   std::unique_ptr<Shader> Parse(std::string_view text) {
@@ -266,8 +288,7 @@ struct ShaderParser {
       if (k == "Shader") {
         ok = t.size() >= 2 ? (shader->SetName(t[1]), true) : Fail("Shader needs a name");
       } else if (k == "Queue") {
-        ok = t.size() >= 2 ? (shader->renderQueue_ = QueueValue(t[1]), true)
-                           : Fail("Queue needs a value");
+        ok = t.size() >= 2 ? QueueValue(t[1], &shader->renderQueue_) : Fail("Queue needs a value");
       } else if (k == "Keywords") {
         for (std::size_t i = 1; i < t.size(); ++i) shader->keywords_.push_back(PropertyToID(t[i]));
         if (shader->keywords_.size() > 64) ok = Fail("more than 64 keywords");

@@ -79,16 +79,35 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes) {
 }
 
 bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& bytes) {
+  // Strict: the standard alphabet, whole groups of four, "=" only as the padding of the last
+  // group and the bits that padding leaves over zero. Exactly one text gives each byte string.
+  auto value = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
   if (text.size() % 4 != 0) return false;
-  bytes.assign(text.size() / 4 * 3, 0);
-  int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                          static_cast<int>(text.size()));
-  if (n < 0) return false;
-  // EVP_DecodeBlock counts padding as zero bytes.
-  std::size_t size = static_cast<std::size_t>(n);
-  if (!text.empty() && text.back() == '=') --size;
-  if (text.size() >= 2 && text[text.size() - 2] == '=') --size;
-  bytes.resize(size);
+  std::size_t pad = 0;
+  if (!text.empty() && text.back() == '=') pad = text[text.size() - 2] == '=' ? 2 : 1;
+  std::vector<std::uint8_t> out;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    const std::size_t digits = last ? 4 - pad : 4;
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      int v = k < digits ? value(text[i + k]) : 0;
+      if (v < 0) return false;
+      group = group << 6 | static_cast<std::uint32_t>(v);
+    }
+    const std::size_t n = digits - 1;  // 4 digits: 3 bytes, 3: 2, 2: 1
+    if ((group & ((1u << (8 * (3 - n))) - 1)) != 0) return false;  // bits left over by padding
+    for (std::size_t k = 0; k < n; ++k) out.push_back(static_cast<std::uint8_t>(group >> (16 - 8 * k)));
+  }
+  bytes = std::move(out);
   return true;
 }
 

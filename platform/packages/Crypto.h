@@ -34,7 +34,8 @@ std::string Md5Hex(std::string_view bytes);
 bool Md5OfFile(const std::string& path, std::string& md5, std::string& error);
 
 std::string Base64Encode(std::span<const std::uint8_t> bytes);
-// False for text that is not padded standard base64.
+// False for text that is not canonical padded standard base64: the standard alphabet only, whole
+// groups of four, "=" only as the last group's padding, and no bits set that the padding drops.
 bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& bytes);
 
 // True only when `signatureBase64` is an Ed25519 signature of `data` by the key whose 32 raw

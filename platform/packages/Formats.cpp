@@ -7,6 +7,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/engine/JsonNumber.h"
+
 namespace packages {
 namespace {
 
@@ -34,11 +36,12 @@ std::string OptionalString(const json& object, const char* key) {
   return object.contains(key) ? String(object, key) : std::string();
 }
 
-std::int64_t Integer(const json& object, const char* key) {
-  const json& v = Member(object, key);
-  if (!v.is_number_integer())
-    throw FormatError(std::string("key \"") + key + "\" is not an integer");
-  return v.get<std::int64_t>();
+template <class T = std::int64_t>
+T Integer(const json& object, const char* key) {
+  T out{};
+  std::string why = engine::ReadJsonNumber(Member(object, key), key, out);
+  if (!why.empty()) throw FormatError("key " + why);
+  return out;
 }
 
 const json& Array(const json& object, const char* key) {
@@ -209,11 +212,19 @@ Parsed<Catalogue> ParseCatalogue(std::string_view text, std::string_view origin)
       e.md5 = Md5Text(v);
       e.length = Integer(v, "length");
       if (e.length < 0) throw FormatError("\"" + e.name + "\": negative length");
-      e.type = static_cast<int>(Integer(v, "type"));
+      e.type = Integer<int>(v, "type");
       e.dependencies = NameList(v, "dependencies");
       catalogue.assets.push_back(std::move(e));
     }
     RequireUnique(catalogue.assets, "package", &CatalogueEntry::name);
+    // A package is loaded with what it depends on: each of those must be one of the list.
+    std::set<std::string_view> listed;
+    for (const CatalogueEntry& e : catalogue.assets) listed.insert(e.name);
+    for (const CatalogueEntry& e : catalogue.assets)
+      for (const std::string& d : e.dependencies)
+        if (!listed.contains(d))
+          throw FormatError("\"" + e.name + "\" depends on \"" + d +
+                            "\", which the catalogue does not list");
     return catalogue;
   });
 }

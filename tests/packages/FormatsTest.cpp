@@ -134,7 +134,20 @@ TEST(Formats, FaultyFilesFailWithTheFileAndTheReason) {
       {"backslash name", catalogue, entry("a\\\\b.zip", kMd5A, "1"), "C.json", "backslash"},
       {"md5 not hex", catalogue, entry("a.zip", "XYZ", "1"), "C.json", "\"XYZ\""},
       {"negative length", catalogue, entry("a.zip", kMd5A, "-1"), "C.json", "negative length"},
-      {"length a text", catalogue, entry("a.zip", kMd5A, "\"1\""), "C.json", "not an integer"},
+      {"length a text", catalogue, entry("a.zip", kMd5A, "\"1\""), "C.json",
+       "key \"length\" (string) is not a number"},
+      {"length a fraction", catalogue, entry("a.zip", kMd5A, "1.5"), "C.json",
+       "key \"length\" 1.5 is not a whole number"},
+      {"length beyond 64 bits", catalogue, entry("a.zip", kMd5A, "1e30"), "C.json",
+       "key \"length\" 1e+30 is out of range"},
+      {"type beyond int", catalogue,
+       R"({"version":"1","assets":[{"name":"a","md5":")" + kMd5A +
+           R"(","length":1,"type":4294967297}]})",
+       "C.json", "key \"type\" 4294967297 is out of range"},
+      {"dependency not listed", catalogue,
+       R"({"version":"1","assets":[{"name":"a.zip","md5":")" + kMd5A +
+           R"(","length":1,"type":1,"dependencies":["b.zip"]}]})",
+       "C.json", "\"a.zip\" depends on \"b.zip\", which the catalogue does not list"},
       {"twice", catalogue,
        R"({"version":"1","assets":[{"name":"a","md5":")" + kMd5A +
            R"(","length":1,"type":1},{"name":"a","md5":")" + kMd5A + R"(","length":1,"type":1}]})",

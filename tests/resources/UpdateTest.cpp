@@ -439,7 +439,11 @@ TEST_F(Update, LengthsThatCannotBeRightAreRefusedWithTheEntrysName) {
   } cases[] = {
       {"negative", {{changed, -1}}, "\"Table/changed.zip\": negative length"},
       {"zero for bytes", {{changed, 0}}, "\"Table/changed.zip\": length 0"},
-      {"overflowing sum", {{changed, kMax}, {added, 1}}, "\"Table/new.zip\": its length 1 makes"},
+      // The longest of the lengths summed is the wrong one, not the one at which the sum overflows.
+      {"overflowing sum", {{changed, kMax}, {added, 1}},
+       "\"Table/changed.zip\": its length 9223372036854775807 makes the total overflow"},
+      {"overflowing sum, the wrong length last", {{added, 1}, {changed, kMax}},
+       "\"Table/changed.zip\": its length 9223372036854775807 makes the total overflow"},
       {"the largest length alone", {{changed, kMax}}, ""},
   };
   for (const auto& c : cases) {

@@ -64,6 +64,49 @@ TEST_F(Integrity, AModuleSignedWithAnotherKeyIsRefusedBeforeTheCommit) {
   EXPECT_TRUE(RunUntil([] { return Text(kGameNotice) == kNoticeV1; })) << Text(kGameNotice);
 }
 
+// A package that depends on one the catalogue does not list could never load: the catalogue is
+// refused when it is read, naming both, and nothing is fetched or committed.
+TEST_F(Integrity, ACatalogueDependencyThatIsNotListedIsRefusedNamingBoth) {
+  OfferUpdate(false);
+  RewriteCatalogue("2", [](packages::Catalogue& c) {
+    for (auto& e : c.assets)
+      if (e.name == "Text/GameNotice.zip") e.dependencies.push_back("Text/Missing.zip");
+  });
+  Boot();
+  ASSERT_TRUE(RunUntil([] { return Step() == S::Failed; })) << Describe(logs);
+  const std::string reason = "\"Text/GameNotice.zip\" depends on \"Text/Missing.zip\"";
+  EXPECT_NE(FailureText().find(reason), std::string::npos) << FailureText();
+  ASSERT_FALSE(DownTips().empty()) << "the red tip tells the player";
+  EXPECT_NE(DownTips()[0].find(reason), std::string::npos) << DownTips()[0];
+  EXPECT_EQ(PackageRequests(), 0);
+  EXPECT_EQ(resources::Versions::LocalVersion().version, "1");
+  EXPECT_TRUE(GameLoaders().empty());
+}
+
+// A load that fails in the game module is logged with its reason: here the notice's package is
+// whole (its catalogue MD5) but holds a template where the notice's text should be.
+TEST_F(Integrity, ANoticeThatDoesNotLoadIsLoggedByTheGameModule) {
+  OfferUpdate(false);
+  const fs::path res = www / "Android" / "res";
+  fs::copy_file(res / "Prefabs/UIUpdateTips.zip", res / "Text/GameNotice.zip",
+                fs::copy_options::overwrite_existing);
+  std::string md5, error;
+  ASSERT_TRUE(packages::Md5OfFile((res / "Text/GameNotice.zip").string(), md5, error)) << error;
+  const auto length = static_cast<std::int64_t>(fs::file_size(res / "Text/GameNotice.zip"));
+  RewriteCatalogue("2", [&](packages::Catalogue& c) {
+    for (auto& e : c.assets)
+      if (e.name == "Text/GameNotice.zip") {
+        e.md5 = md5;
+        e.length = length;
+      }
+  });
+  Boot();
+  ASSERT_TRUE(RunToHandOver()) << Describe(logs);
+  EXPECT_TRUE(RunUntil([this] {
+    return LoggedStartingWith("HotMain: the notice Text/GameNotice did not load: ");
+  })) << Describe(logs);
+}
+
 // A catalogue whose lengths cannot be right: refused with the entry's name, nothing committed.
 struct LengthCase {
   const char* name;

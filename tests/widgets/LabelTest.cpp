@@ -189,6 +189,30 @@ TEST_F(LabelTest, ABitmapFontComesBeforeTheDynamicFont) {
   EXPECT_EQ(l->mainTexture(), atlas->texture());
 }
 
+TEST_F(LabelTest, TextKeepsItsLineLimitAndDecodesOnlyCharacters) {
+  auto atlas = uitest::SolidAtlas("glyphs", 32, {255, 255, 255, 255});
+  std::string error;
+  auto font = widgets::UIFont::Parse(
+      R"({"sprite":"s","size":10,"glyphs":[{"id":97,"width":6,"height":8,"advance":7}]})", "f",
+      atlas, &error);
+  ASSERT_TRUE(font) << error;
+  widgets::TextSettings s;
+  s.font = font.get();
+  s.fontSize = 10;
+  s.maxLines = 2;
+  widgets::TextLayout layout;
+  widgets::WidgetText::Print(U"a\na\n", s, &layout);
+  EXPECT_EQ(layout.lineCount(), 2) << "the empty last line has no room";
+  EXPECT_TRUE(layout.fits);
+  s.maxLines = 0;
+  widgets::WidgetText::Print(U"a\na\n", s, &layout);
+  EXPECT_EQ(layout.lineCount(), 3);
+
+  // A surrogate, a code point past U+10FFFF and an overlong "/" are no characters.
+  EXPECT_EQ(widgets::WidgetText::Decode("\xed\xa0\x80|\xf4\x90\x80\x80|\xc0\xaf|\xe5\xad\x97"),
+            std::u32string(U"\uFFFD|\uFFFD|\uFFFD|字"));
+}
+
 TEST_F(LabelTest, WithoutAFontNothingIsProcessed) {
   auto* l = MakeWidget<UILabel>(MakePanel());
   l->SetOverflow(Overflow::ResizeFreely);

@@ -1,5 +1,10 @@
 #include "widgets/kit/Fields.h"
 
+#include <algorithm>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/JsonNumber.h"
+
 namespace widgetkit {
 namespace {
 const nlohmann::json* Get(const nlohmann::json& fields, std::string_view key) {
@@ -15,12 +20,33 @@ int HexDigit(char c) {
   return -1;
 }
 
+void Refuse(std::string_view key, const nlohmann::json& v, std::string_view want) {
+  engine::RefuseField("\"" + std::string(key) + "\" (" + v.type_name() + ") is not " +
+                      std::string(want));
+}
+
+// A number into `out`; refused (and `out` kept) when it is not one that fits.
+template <class T>
+bool ReadNumber(const nlohmann::json& v, std::string_view key, T& out) {
+  std::string why = engine::ReadJsonNumber(v, key, out);
+  if (why.empty()) return true;
+  engine::RefuseField(why);
+  return false;
+}
+
+// A list of at least N numbers; anything else is refused and `out` is not written.
 template <int N>
-bool ReadFloats(const nlohmann::json* v, float* out) {
-  if (!v || !v->is_array() || v->size() < N) return false;
+bool ReadFloats(const nlohmann::json* v, std::string_view key, float* out) {
+  if (!v) return false;
+  if (!v->is_array() || v->size() < N) {
+    Refuse(key, *v, "a list of " + std::to_string(N) + " numbers");
+    return false;
+  }
+  float f[N];
   for (int i = 0; i < N; ++i)
-    if (!(*v)[i].is_number()) return false;
-  for (int i = 0; i < N; ++i) out[i] = (*v)[i].get<float>();
+    if (!ReadNumber((*v)[i], std::string(key) + "[" + std::to_string(i) + "]", f[i]))
+      return false;
+  std::copy(f, f + N, out);
   return true;
 }
 }  // namespace
@@ -35,53 +61,72 @@ Pivot PivotFromName(std::string_view name) {
 }
 
 void ReadField(const nlohmann::json& fields, std::string_view key, bool& out) {
-  if (auto* v = Get(fields, key); v && v->is_boolean()) out = v->get<bool>();
+  auto* v = Get(fields, key);
+  if (!v) return;
+  if (v->is_boolean())
+    out = v->get<bool>();
+  else
+    Refuse(key, *v, "true or false");
 }
 
 void ReadField(const nlohmann::json& fields, std::string_view key, int& out) {
-  if (auto* v = Get(fields, key); v && v->is_number()) out = v->get<int>();
+  if (auto* v = Get(fields, key)) ReadNumber(*v, key, out);
 }
 
 void ReadField(const nlohmann::json& fields, std::string_view key, float& out) {
-  if (auto* v = Get(fields, key); v && v->is_number()) out = v->get<float>();
+  if (auto* v = Get(fields, key)) ReadNumber(*v, key, out);
 }
 
 void ReadField(const nlohmann::json& fields, std::string_view key, std::string& out) {
-  if (auto* v = Get(fields, key); v && v->is_string()) out = v->get<std::string>();
+  auto* v = Get(fields, key);
+  if (!v) return;
+  if (v->is_string())
+    out = v->get<std::string>();
+  else
+    Refuse(key, *v, "a text");
 }
 
 void ReadField(const nlohmann::json& fields, std::string_view key, glm::vec2& out) {
   float f[2];
-  if (ReadFloats<2>(Get(fields, key), f)) out = {f[0], f[1]};
+  if (ReadFloats<2>(Get(fields, key), key, f)) out = {f[0], f[1]};
 }
 
 void ReadField(const nlohmann::json& fields, std::string_view key, glm::vec3& out) {
   float f[3];
-  if (ReadFloats<3>(Get(fields, key), f)) out = {f[0], f[1], f[2]};
+  if (ReadFloats<3>(Get(fields, key), key, f)) out = {f[0], f[1], f[2]};
 }
 
 void ReadField(const nlohmann::json& fields, std::string_view key, glm::vec4& out) {
   float f[4];
-  if (ReadFloats<4>(Get(fields, key), f)) out = {f[0], f[1], f[2], f[3]};
+  if (ReadFloats<4>(Get(fields, key), key, f)) out = {f[0], f[1], f[2], f[3]};
 }
 
 void ReadField(const nlohmann::json& fields, std::string_view key, Pivot& out) {
   auto* v = Get(fields, key);
   if (!v) return;
-  if (v->is_string()) out = PivotFromName(v->get<std::string>());
-  if (v->is_number_integer() && v->get<int>() >= 0 && v->get<int>() <= 8)
-    out = static_cast<Pivot>(v->get<int>());
+  if (v->is_string()) {
+    out = PivotFromName(v->get<std::string>());
+    return;
+  }
+  int n = 0;
+  if (!ReadNumber(*v, key, n)) return;
+  if (n >= 0 && n <= 8)
+    out = static_cast<Pivot>(n);
+  else
+    engine::RefuseField("\"" + std::string(key) + "\" " + std::to_string(n) + " is not a pivot");
 }
 
 void ReadColor(const nlohmann::json& fields, std::string_view key, glm::vec4& out) {
   auto* v = Get(fields, key);
+  if (!v) return;
   float f[4];
-  if (v && v->is_string()) {
-    ParseHexColor(v->get<std::string>(), &out);
-  } else if (ReadFloats<4>(v, f)) {
+  if (v->is_string()) {
+    if (!ParseHexColor(v->get<std::string>(), &out))
+      engine::RefuseField("\"" + std::string(key) + "\" is not a colour \"rrggbb\" or \"rrggbbaa\"");
+  } else if (v->is_array() && v->size() == 3) {
+    if (ReadFloats<3>(v, key, f)) out = {f[0], f[1], f[2], 1.0f};
+  } else if (ReadFloats<4>(v, key, f)) {
     out = {f[0], f[1], f[2], f[3]};
-  } else if (ReadFloats<3>(v, f)) {
-    out = {f[0], f[1], f[2], 1.0f};
   }
 }
 

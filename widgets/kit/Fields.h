@@ -9,8 +9,9 @@
 
 namespace widgetkit {
 
-// Readers of serialized template fields: each leaves `out` unchanged when the key is missing or
-// holds another kind of value.
+// Readers of serialized template fields: each leaves `out` unchanged when the key is missing, and
+// when it holds a value of another kind or one out of the field's range, which is refused with
+// the key's name (engine::RefuseField).
 void ReadField(const nlohmann::json& fields, std::string_view key, bool& out);
 void ReadField(const nlohmann::json& fields, std::string_view key, int& out);
 void ReadField(const nlohmann::json& fields, std::string_view key, float& out);

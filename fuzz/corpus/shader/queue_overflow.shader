@@ -1,0 +1,7 @@
+Shader "T"
+Queue Overlay+2147483647
+Pass
+GLSL
+void main() {}
+ENDGLSL
+EndPass
