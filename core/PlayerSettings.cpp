@@ -1,13 +1,30 @@
 #include "core/PlayerSettings.h"
 
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <type_traits>
+#include <string_view>
 
 #include "platform/device/QualitySettings.h"
+#include "platform/engine/JsonNumber.h"
 
 namespace host {
+namespace {
+
+// A host is "name:port" (the player puts "http://" before it) or an http or https address.
+bool WebHost(std::string_view host) {
+  auto startsWith = [&](std::string_view scheme) {
+    if (host.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(host[i])) != scheme[i]) return false;
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://") ||
+         host.find("://") == std::string_view::npos;
+}
+
+}  // namespace
 
 PlayerSettings& PlayerSettings::Get() {
   static PlayerSettings settings;
@@ -28,16 +45,22 @@ bool PlayerSettings::LoadFile(const std::string& path, std::string& error) {
     return false;
   }
   PlayerSettings s = Get();
+  std::string bad;  // the first value that makes the file wrong
   auto str = [&](const char* key, std::string& out) {
     if (auto it = j.find(key); it != j.end() && it->is_string()) out = it->get<std::string>();
   };
-  str("entryListHost", s.entryListHost);
-  str("configHost", s.configHost);
-  str("localNetworkHost", s.localNetworkHost);
-  str("resourceHost", s.resourceHost);
+  auto host = [&](const char* key, std::string& out) {
+    str(key, out);
+    if (bad.empty() && !WebHost(out))
+      bad = std::string(key) + " \"" + out + "\" is not an http or https address";
+  };
+  host("entryListHost", s.entryListHost);
+  host("configHost", s.configHost);
+  host("localNetworkHost", s.localNetworkHost);
+  host("resourceHost", s.resourceHost);
   str("modulePublicKey", s.modulePublicKey);
   str("extraCaFile", s.extraCaFile);
-  str("logHost", s.logHost);
+  host("logHost", s.logHost);
   str("screenshotDir", s.screenshotDir);
   str("appData", s.appData);
   str("productName", s.productName);
@@ -50,13 +73,18 @@ bool PlayerSettings::LoadFile(const std::string& path, std::string& error) {
   flag("autoClick", s.autoClick);
   flag("debugLog", s.debugLog);
   auto number = [&](const char* key, auto& out) {
-    if (auto it = j.find(key); it != j.end() && it->is_number_integer())
-      out = it->get<std::remove_reference_t<decltype(out)>>();
+    auto it = j.find(key);
+    if (it != j.end() && it->is_number_integer() && !engine::ReadJsonNumber(*it, out) && bad.empty())
+      bad = std::string(key) + " " + it->dump() + " is out of range";
   };
   number("channelId", s.channelId);
   number("downloadWorkers", s.downloadWorkers);
   number("lowSpeedBytesPerSecond", s.lowSpeedBytesPerSecond);
   number("lowSpeedSeconds", s.lowSpeedSeconds);
+  if (!bad.empty()) {
+    error = "player settings: '" + path + "': " + bad;
+    return false;
+  }
   if (auto it = j.find("quality"); it != j.end()) {
     // The last step that can fail: a bad file changes nothing.
     std::string why;

@@ -6,7 +6,7 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 
 set(WRENHOLD_FUZZ_TARGETS entry_list configuration version_file catalogue pack_table manifest
-    package)
+    package table verified_files png font profiler_capture player_settings render_asset)
 
 # Runs once the top CMakeLists.txt has defined the shell's targets and settings.
 function(wrenhold_add_fuzz_targets)

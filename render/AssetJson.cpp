@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/JsonNumber.h"
+
 namespace render {
 
 AssetJson::AssetJson(const nlohmann::json& object, std::string path)
@@ -37,20 +39,15 @@ void AssetJson::Read(const char* name, bool& value) {
 void AssetJson::Read(const char* name, int& value) {
   const nlohmann::json* j = Take(name);
   if (!j) return;
-  if (j->is_number_integer() && j->get<long long>() >= INT32_MIN &&
-      j->get<long long>() <= INT32_MAX)
-    value = j->get<int>();
-  else
+  if (!engine::ReadJsonNumber(*j, value))
     Problem(name, "must be a whole number, not " + j->dump());
 }
 
 void AssetJson::Read(const char* name, float& value) {
   const nlohmann::json* j = Take(name);
   if (!j) return;
-  if (j->is_number())
-    value = j->get<float>();
-  else
-    Problem(name, "must be a number, not " + j->dump());
+  if (!engine::ReadJsonNumber(*j, value))
+    Problem(name, "must be a number within a float's range, not " + j->dump());
 }
 
 bool AssetJson::ReadFloats(const nlohmann::json& j, float* out, int count) {
@@ -58,8 +55,7 @@ bool AssetJson::ReadFloats(const nlohmann::json& j, float* out, int count) {
   if (j.is_array()) {
     if (static_cast<int>(j.size()) != count) return false;
     for (int i = 0; i < count; ++i) {
-      if (!j[i].is_number()) return false;
-      tmp[i] = j[i].get<float>();
+      if (!engine::ReadJsonNumber(j[i], tmp[i])) return false;
     }
   } else if (j.is_object()) {
     static const char* const xyzw[] = {"x", "y", "z", "w"};
@@ -67,8 +63,7 @@ bool AssetJson::ReadFloats(const nlohmann::json& j, float* out, int count) {
     const char* const* keys = j.contains("x") ? xyzw : rgba;
     for (int i = 0; i < count; ++i) {
       auto it = j.find(keys[i]);
-      if (it == j.end() || !it->is_number()) return false;
-      tmp[i] = it->get<float>();
+      if (it == j.end() || !engine::ReadJsonNumber(*it, tmp[i])) return false;
     }
   } else {
     return false;
@@ -90,9 +85,10 @@ void AssetJson::Read(const char* name, glm::vec4& value) {
 void AssetJson::Read(const char* name, gfx::RenderTextureFormat& value) {
   const nlohmann::json* j = Take(name);
   if (!j) return;
+  long long number = 0;
   for (gfx::RenderTextureFormat f : gfx::kAllRenderTextureFormats) {
     if ((j->is_string() && j->get<std::string>() == gfx::FormatName(f)) ||
-        (j->is_number_integer() && j->get<long long>() == static_cast<long long>(f))) {
+        (engine::ReadJsonNumber(*j, number) && number == static_cast<long long>(f))) {
       value = f;
       return;
     }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/JsonNumber.h"
 #include "platform/gfx/Types.h"
 
 namespace render {
@@ -56,9 +57,11 @@ void AssetJson::ReadEnum(const char* name, E& value,
                          std::initializer_list<std::pair<const char*, E>> names) {
   const nlohmann::json* j = Take(name);
   if (!j) return;
+  long long number = 0;
+  const bool whole = engine::ReadJsonNumber(*j, number);
   for (const auto& [text, e] : names) {
     if ((j->is_string() && j->get<std::string>() == text) ||
-        (j->is_number_integer() && j->get<long long>() == static_cast<long long>(e))) {
+        (whole && number == static_cast<long long>(e))) {
       value = e;
       return;
     }

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/engine/JsonNumber.h"
+
 namespace device {
 namespace {
 
@@ -91,19 +93,20 @@ class LevelReader {
   }
   bool Read(const nlohmann::json& v, int& out) {
     if (!v.is_number_integer()) return Fail("not a whole number");
-    out = v.get<int>();
+    if (!engine::ReadJsonNumber(v, out)) return Fail(v.dump() + " is out of range");
     return true;
   }
   bool Read(const nlohmann::json& v, float& out) {
     if (!v.is_number()) return Fail("not a number");
-    out = v.get<float>();
+    if (!engine::ReadJsonNumber(v, out)) return Fail(v.dump() + " is out of range");
     return true;
   }
   bool Read(const nlohmann::json& v, glm::vec3& out) {
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-        !v[2].is_number())
+    glm::vec3 r;
+    if (!v.is_array() || v.size() != 3 || !engine::ReadJsonNumber(v[0], r.x) ||
+        !engine::ReadJsonNumber(v[1], r.y) || !engine::ReadJsonNumber(v[2], r.z))
       return Fail("not three numbers");
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    out = r;
     return true;
   }
   template <class E>
@@ -250,7 +253,7 @@ bool QualitySettings::Load(const nlohmann::json& quality, std::string& error) {
   int current = 0;
   if (auto c = quality.find("current"); c != quality.end()) {
     if (c->is_number_integer()) {
-      current = c->get<int>();
+      if (!engine::ReadJsonNumber(*c, current)) current = -1;
     } else if (c->is_string()) {
       current = -1;
       for (std::size_t i = 0; i < levels.size(); ++i)

@@ -11,6 +11,7 @@
 #pragma GCC diagnostic pop
 
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <iterator>
 
@@ -46,10 +47,37 @@ bool SavePng(const Image& image, const std::string& path, std::string* error) {
   return true;
 }
 
+namespace {
+
+// stb reserves memory for a chunk as long as its header says before it reads the chunk: a
+// length beyond the file's end is refused here, so a few bytes never cost gigabytes.
+std::string ChunkBeyondEnd(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kSignature = 8, kFrame = 12;  // length, type, CRC
+  for (std::size_t at = kSignature; at + kFrame <= bytes.size();) {
+    const std::uint64_t length = (std::uint64_t{bytes[at]} << 24) | (bytes[at + 1] << 16) |
+                                 (bytes[at + 2] << 8) | bytes[at + 3];
+    if (length > bytes.size() - at - kFrame)
+      return "chunk at byte " + std::to_string(at) + " is longer than the file";
+    if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) break;  // what follows is not read
+    at += kFrame + length;
+  }
+  return {};
+}
+
+}  // namespace
+
 bool DecodePng(std::span<const std::uint8_t> bytes, Image* out, std::string* error) {
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return Set(error, "PNG decode: larger than 2 GiB");
+  if (std::string why = ChunkBeyondEnd(bytes); !why.empty())
+    return Set(error, "PNG decode: " + why);
   int w = 0, h = 0, n = 0;
   stbi_uc* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
-  if (!px) return Set(error, std::string("PNG decode: ") + stbi_failure_reason());
+  // Some of stb's refusals set no reason.
+  if (!px) {
+    const char* reason = stbi_failure_reason();
+    return Set(error, std::string("PNG decode: ") + (reason ? reason : "corrupt PNG"));
+  }
   *out = Image(w, h);
   std::memcpy(out->rgba.data(), px, out->rgba.size());
   stbi_image_free(px);
