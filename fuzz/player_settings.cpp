@@ -1,6 +1,7 @@
 // The player's settings file (--settings): servers, module key, download limits, quality levels.
 // An accepted file sets what it says and every address the player would talk to is http or
 // https; a refused one names the file and changes nothing.
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -122,6 +123,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int current = device::QualitySettings::GetQualityLevel();
   fuzz::Require(!levels.empty() && current >= 0 && current < static_cast<int>(levels.size()),
                 "the current quality level is one of the levels");
+  for (const device::QualityLevel& l : levels)
+    fuzz::Require(std::isfinite(l.shadowDistance) && std::isfinite(l.shadowNearPlaneOffset) &&
+                      std::isfinite(l.shadowCascade2Split) &&
+                      std::isfinite(l.shadowCascade4Split.x) &&
+                      std::isfinite(l.shadowCascade4Split.y) &&
+                      std::isfinite(l.shadowCascade4Split.z) &&
+                      std::isfinite(l.resolutionScalingFixedDPIFactor) &&
+                      std::isfinite(l.renderScale) && std::isfinite(l.lodBias),
+                  "a level's numbers are the file's, not out of their range");
   if (auto q = j.find("quality"); q != j.end())
     if (auto c = q->find("current"); c != q->end() && c->is_number_integer()) {
       int index = -1;

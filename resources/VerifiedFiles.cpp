@@ -170,7 +170,9 @@ std::string VerifiedFiles::StoreText(const Store& store) {
                     {"ctime", seen.ctimeNs},
                     {"inode", seen.inode},
                     {"md5", seen.md5}});
-  return list.dump();
+  // Paths are bytes, not always UTF-8: such a key is written with U+FFFD in place of what JSON
+  // cannot hold, never matches its file again, and costs that file a new hash.
+  return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void VerifiedFiles::Reset() {

@@ -50,4 +50,15 @@ TEST(VerifiedFilesStore, AnEntryWithANumberThatDoesNotFitItsFieldIsLeftOut) {
   EXPECT_TRUE(VerifiedFiles::ParseStore(R"({"key":"p"})").empty());
 }
 
+// A path that is not UTF-8 is written all the same (its entry never matches again).
+TEST(VerifiedFilesStore, AKeyThatIsNotUtf8IsWrittenAllTheSame) {
+  VerifiedFiles::Store store;
+  store["/data/\xff\xfe/a.zip@-1+1"] = {1, 2, 3, 4, "m"};
+  store["/data/b.zip@-1+1"] = {5, 6, 7, 8, "n"};
+  const VerifiedFiles::Store back = VerifiedFiles::ParseStore(VerifiedFiles::StoreText(store));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back.at("/data/b.zip@-1+1"), store.at("/data/b.zip@-1+1"));
+  EXPECT_FALSE(back.count("/data/\xff\xfe/a.zip@-1+1"));
+}
+
 }  // namespace
