@@ -74,7 +74,8 @@ bool PlayerSettings::LoadFile(const std::string& path, std::string& error) {
   flag("debugLog", s.debugLog);
   auto number = [&](const char* key, auto& out) {
     auto it = j.find(key);
-    if (it != j.end() && it->is_number_integer() && !engine::ReadJsonNumber(*it, out) && bad.empty())
+    if (it != j.end() && it->is_number_integer() && !engine::ReadJsonNumber(*it, out) &&
+        bad.empty())
       bad = std::string(key) + " " + it->dump() + " is out of range";
   };
   number("channelId", s.channelId);

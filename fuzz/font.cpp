@@ -14,16 +14,18 @@ namespace {
 using widgetkit::DynamicFont;
 using widgetkit::GlyphInfo;
 
-constexpr char32_t kCharacters[] = {U'A', U'g', U' ', U'中', U'更', U'\u00e9', U'0', 0x1F600,
-                                    0x10FFFF};
+constexpr char32_t kCharacters[] = {U'A',      U'g', U' ',    U'中',   U'更',
+                                    U'\u00e9', U'0', 0x1F600, 0x10FFFF};
 constexpr int kSizes[] = {1, 12, 24, 61};
 
-bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(glm::vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 void RequireGlyph(const GlyphInfo& g) {
-  fuzz::Require(Finite(g.v0) && Finite(g.v1) && Finite(g.uv0) && Finite(g.uv1) &&
-                    std::isfinite(g.advance),
-                "a glyph's numbers are finite");
+  fuzz::Require(
+      Finite(g.v0) && Finite(g.v1) && Finite(g.uv0) && Finite(g.uv1) && std::isfinite(g.advance),
+      "a glyph's numbers are finite");
   fuzz::Require(g.uv0.x >= 0 && g.uv0.y >= 0 && g.uv1.x <= 1 && g.uv1.y <= 1 &&
                     g.uv0.x <= g.uv1.x && g.uv0.y <= g.uv1.y,
                 "a glyph lies inside the font's texture");

@@ -20,8 +20,7 @@
 #include "FuzzSupport.h"
 #include "platform/packages/Package.h"
 
-extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size,
-                                        std::size_t maxSize);
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
 
 namespace {
 
@@ -47,7 +46,7 @@ struct Entry {
   std::uint16_t method = 0;
   std::uint16_t flags = 0;
   std::uint32_t crc = 0;
-  std::uint32_t size = 0;      // uncompressed, as declared
+  std::uint32_t size = 0;            // uncompressed, as declared
   std::vector<std::uint8_t> stored;  // the bytes after the local header, as compressed
 };
 
@@ -221,10 +220,18 @@ void MutateStructure(std::vector<Entry>& entries, std::minstd_rand& rng, std::si
       break;
     case 5:  // a CRC or a size that is not the content's
       switch (pick(4)) {
-        case 0: e.crc ^= 1u << pick(32); break;
-        case 1: e.size = static_cast<std::uint32_t>(rng()); break;
-        case 2: e.size += static_cast<std::uint32_t>(pick(3)) - 1; break;
-        default: e.size = 0xffffffff; break;
+        case 0:
+          e.crc ^= 1u << pick(32);
+          break;
+        case 1:
+          e.size = static_cast<std::uint32_t>(rng());
+          break;
+        case 2:
+          e.size += static_cast<std::uint32_t>(pick(3)) - 1;
+          break;
+        default:
+          e.size = 0xffffffff;
+          break;
       }
       break;
     case 6:  // flags: encrypted, data descriptor, UTF-8 names

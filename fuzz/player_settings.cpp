@@ -124,14 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Require(!levels.empty() && current >= 0 && current < static_cast<int>(levels.size()),
                 "the current quality level is one of the levels");
   for (const device::QualityLevel& l : levels)
-    fuzz::Require(std::isfinite(l.shadowDistance) && std::isfinite(l.shadowNearPlaneOffset) &&
-                      std::isfinite(l.shadowCascade2Split) &&
-                      std::isfinite(l.shadowCascade4Split.x) &&
-                      std::isfinite(l.shadowCascade4Split.y) &&
-                      std::isfinite(l.shadowCascade4Split.z) &&
-                      std::isfinite(l.resolutionScalingFixedDPIFactor) &&
-                      std::isfinite(l.renderScale) && std::isfinite(l.lodBias),
-                  "a level's numbers are the file's, not out of their range");
+    fuzz::Require(
+        std::isfinite(l.shadowDistance) && std::isfinite(l.shadowNearPlaneOffset) &&
+            std::isfinite(l.shadowCascade2Split) && std::isfinite(l.shadowCascade4Split.x) &&
+            std::isfinite(l.shadowCascade4Split.y) && std::isfinite(l.shadowCascade4Split.z) &&
+            std::isfinite(l.resolutionScalingFixedDPIFactor) && std::isfinite(l.renderScale) &&
+            std::isfinite(l.lodBias),
+        "a level's numbers are the file's, not out of their range");
   if (auto q = j.find("quality"); q != j.end())
     if (auto c = q->find("current"); c != q->end() && c->is_number_integer()) {
       int index = -1;

@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Require(gfx::EncodePng(image, &png, &error), "a decoded image encodes");
   gfx::Image again;
   fuzz::Require(gfx::DecodePng(png, &again, &error), "an encoded image decodes");
-  fuzz::Require(again.width == image.width && again.height == image.height &&
-                    again.rgba == image.rgba,
-                "image round trip");
+  fuzz::Require(
+      again.width == image.width && again.height == image.height && again.rgba == image.rgba,
+      "image round trip");
   return 0;
 }

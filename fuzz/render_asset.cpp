@@ -48,7 +48,9 @@ bool Expect(const json& v, int* out) {
   *out = static_cast<int>(n);
   return true;
 }
-bool Expect(const json& v, float* out) { return FloatOf(v, out); }
+bool Expect(const json& v, float* out) {
+  return FloatOf(v, out);
+}
 bool Expect(const json& v, std::string* out) {
   if (!v.is_string()) return false;
   *out = v.get<std::string>();
@@ -77,9 +79,13 @@ bool Expect(const json& v, glm::vec<N, float>* out) {
   return true;
 }
 
-bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool Same(float a, float b) {
+  return a == b || (std::isnan(a) && std::isnan(b));
+}
 template <class T>
-bool Same(const T& a, const T& b) { return a == b; }
+bool Same(const T& a, const T& b) {
+  return a == b;
+}
 template <int N>
 bool Same(const glm::vec<N, float>& a, const glm::vec<N, float>& b) {
   for (int i = 0; i < N; ++i)
@@ -90,11 +96,16 @@ bool Same(const glm::vec<N, float>& a, const glm::vec<N, float>& b) {
 // The default of each kind: a value no file can give by accident.
 template <class T>
 T Default() {
-  if constexpr (std::is_same_v<T, std::string>) return "default";
-  else if constexpr (std::is_same_v<T, bool>) return true;
-  else if constexpr (std::is_same_v<T, int>) return 12345;
-  else if constexpr (std::is_same_v<T, float>) return 0.5f;
-  else return T(0.25f);
+  if constexpr (std::is_same_v<T, std::string>)
+    return "default";
+  else if constexpr (std::is_same_v<T, bool>)
+    return true;
+  else if constexpr (std::is_same_v<T, int>)
+    return 12345;
+  else if constexpr (std::is_same_v<T, float>)
+    return 0.5f;
+  else
+    return T(0.25f);
 }
 
 template <class T>

@@ -39,8 +39,7 @@ void AssetJson::Read(const char* name, bool& value) {
 void AssetJson::Read(const char* name, int& value) {
   const nlohmann::json* j = Take(name);
   if (!j) return;
-  if (!engine::ReadJsonNumber(*j, value))
-    Problem(name, "must be a whole number, not " + j->dump());
+  if (!engine::ReadJsonNumber(*j, value)) Problem(name, "must be a whole number, not " + j->dump());
 }
 
 void AssetJson::Read(const char* name, float& value) {

@@ -11,9 +11,9 @@
 #pragma GCC diagnostic pop
 
 #include <cstring>
-#include <limits>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace gfx {
 namespace {

@@ -182,9 +182,9 @@ bool Package::ReadEntry(std::string_view entry, std::vector<std::uint8_t>& bytes
   const bool ok = n == 0 && got == st.size;
   std::string why;
   if (!ok)
-    why = n < 0             ? zip_file_strerror(file)
-          : got > st.size   ? "longer than its declared " + std::to_string(st.size) + " bytes"
-                            : "short read";
+    why = n < 0           ? zip_file_strerror(file)
+          : got > st.size ? "longer than its declared " + std::to_string(st.size) + " bytes"
+                          : "short read";
   zip_fclose(file);
   if (!ok) {
     bytes.clear();

@@ -122,7 +122,8 @@ TEST(PngDecode, AChunkLongerThanTheFileIsRefusedWithAReason) {
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes = png;
     if (c.idatLength)
-      for (int i = 0; i < 4; ++i) bytes[idat + i] = static_cast<std::uint8_t>(c.idatLength >> (24 - 8 * i));
+      for (int i = 0; i < 4; ++i)
+        bytes[idat + i] = static_cast<std::uint8_t>(c.idatLength >> (24 - 8 * i));
     bytes.insert(bytes.end(), c.trailing.begin(), c.trailing.end());
     bool decoded = false;
     std::string error;
@@ -131,7 +132,9 @@ TEST(PngDecode, AChunkLongerThanTheFileIsRefusedWithAReason) {
       decoded = DecodePng(bytes, &out, &error);
     }).join();
     EXPECT_EQ(decoded, !*c.error) << c.idatLength << ": " << error;
-    if (*c.error) EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    if (*c.error) {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
   }
 }
 

@@ -155,7 +155,8 @@ TEST_F(PackageTest, ADeclaredSizeThatIsNotTheEntrysIsRefusedWithoutReservingIt) 
            at = bytes.find(h.signature, at + 1))
         if (bytes[at + h.nameLengthField] == 1 && bytes[at + h.nameLengthField + 1] == 0 &&
             bytes[at + h.name] == 'a')
-          for (int i = 0; i < 4; ++i) bytes[at + h.sizeField + i] = static_cast<char>(size >> (8 * i));
+          for (int i = 0; i < 4; ++i)
+            bytes[at + h.sizeField + i] = static_cast<char>(size >> (8 * i));
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
   };
   struct Case {

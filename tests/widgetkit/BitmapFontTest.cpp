@@ -38,8 +38,7 @@ ENDFONT
 TEST(BitmapFont, AGlyphOfABitmapStrikeIsCopiedBitForBit) {
   std::string error;
   auto font = DynamicFont::FromBytes(
-      std::vector<std::uint8_t>(std::begin(kBitmapFont), std::end(kBitmapFont) - 1), "bdf",
-      &error);
+      std::vector<std::uint8_t>(std::begin(kBitmapFont), std::end(kBitmapFont) - 1), "bdf", &error);
   ASSERT_TRUE(font) << error;
   widgetkit::GlyphInfo g;
   ASSERT_TRUE(font->GetGlyph(U'A', 12, &g));

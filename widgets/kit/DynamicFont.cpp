@@ -63,16 +63,15 @@ class Coverage {
       return;
     }
     if (rendered.pixel_mode == FT_PIXEL_MODE_GRAY && rendered.num_grays == 256) return;
-    if (FT_Bitmap_Convert(Library(), &rendered, &converted_, 1) != 0 ||
-        converted_.num_grays < 2) {
+    if (FT_Bitmap_Convert(Library(), &rendered, &converted_, 1) != 0 || converted_.num_grays < 2) {
       bitmap_ = nullptr;
       return;
     }
     const unsigned top = converted_.num_grays - 1;
     for (unsigned row = 0; row < converted_.rows; ++row) {
       unsigned char* p = converted_.buffer + static_cast<std::ptrdiff_t>(row) * converted_.pitch;
-      for (unsigned col = 0; col < converted_.width; ++col) p[col] = static_cast<unsigned char>(
-          std::min(255u, p[col] * 255u / top));
+      for (unsigned col = 0; col < converted_.width; ++col)
+        p[col] = static_cast<unsigned char>(std::min(255u, p[col] * 255u / top));
     }
     bitmap_ = &converted_;
   }
