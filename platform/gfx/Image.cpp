@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 namespace gfx {
 namespace {
@@ -49,18 +50,28 @@ bool SavePng(const Image& image, const std::string& path, std::string* error) {
 
 namespace {
 
-// stb reserves memory for a chunk as long as its header says before it reads the chunk: a
-// length beyond the file's end is refused here, so a few bytes never cost gigabytes.
-std::string ChunkBeyondEnd(std::span<const std::uint8_t> bytes) {
+// Walks the chunks before stb reads them. stb reserves memory for a chunk as long as its header
+// says before it reads the chunk, so a length beyond the file's end is refused here: a few bytes
+// never cost gigabytes. stb also copies an empty data chunk from a buffer it has not made yet,
+// so such chunks, which hold nothing, are left out of `cleaned` (empty when there are none).
+std::string CheckChunks(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>* cleaned) {
   constexpr std::size_t kSignature = 8, kFrame = 12;  // length, type, CRC
-  for (std::size_t at = kSignature; at + kFrame <= bytes.size();) {
+  std::size_t at = kSignature;
+  for (; at + kFrame <= bytes.size();) {
     const std::uint64_t length = (std::uint64_t{bytes[at]} << 24) | (bytes[at + 1] << 16) |
                                  (bytes[at + 2] << 8) | bytes[at + 3];
     if (length > bytes.size() - at - kFrame)
       return "chunk at byte " + std::to_string(at) + " is longer than the file";
-    if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) break;  // what follows is not read
+    const bool end = std::memcmp(&bytes[at + 4], "IEND", 4) == 0;
+    if (length == 0 && std::memcmp(&bytes[at + 4], "IDAT", 4) == 0) {
+      if (cleaned->empty()) cleaned->assign(bytes.begin(), bytes.begin() + at);
+    } else if (!cleaned->empty()) {
+      cleaned->insert(cleaned->end(), bytes.begin() + at, bytes.begin() + at + kFrame + length);
+    }
     at += kFrame + length;
+    if (end) break;  // what follows is not read
   }
+  if (!cleaned->empty()) cleaned->insert(cleaned->end(), bytes.begin() + at, bytes.end());
   return {};
 }
 
@@ -69,8 +80,10 @@ std::string ChunkBeyondEnd(std::span<const std::uint8_t> bytes) {
 bool DecodePng(std::span<const std::uint8_t> bytes, Image* out, std::string* error) {
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
     return Set(error, "PNG decode: larger than 2 GiB");
-  if (std::string why = ChunkBeyondEnd(bytes); !why.empty())
+  std::vector<std::uint8_t> cleaned;
+  if (std::string why = CheckChunks(bytes, &cleaned); !why.empty())
     return Set(error, "PNG decode: " + why);
+  if (!cleaned.empty()) bytes = cleaned;
   int w = 0, h = 0, n = 0;
   stbi_uc* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
   // Some of stb's refusals set no reason.

@@ -119,6 +119,16 @@ TEST(PngDecode, AChunkLongerThanTheFileIsRefusedWithAReason) {
       {0x7ffff000u, "", "is longer than the file"},
       {0xffffffffu, "", "is longer than the file"},
   };
+  // An empty data chunk first: it holds nothing and is left out (stb would copy it from a
+  // buffer it has not made yet).
+  std::vector<std::uint8_t> emptyFirst = png;
+  const std::uint8_t empty[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e};
+  emptyFirst.insert(emptyFirst.begin() + static_cast<std::ptrdiff_t>(idat), std::begin(empty),
+                    std::end(empty));
+  Image back;
+  std::string error;
+  ASSERT_TRUE(DecodePng(emptyFirst, &back, &error)) << error;
+  EXPECT_EQ(back.rgba, img.rgba);
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes = png;
     if (c.idatLength)

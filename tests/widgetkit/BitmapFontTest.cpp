@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "widgets/kit/DynamicFont.h"
@@ -52,6 +57,26 @@ TEST(BitmapFont, AGlyphOfABitmapStrikeIsCopiedBitForBit) {
       EXPECT_EQ(font->atlas().At(x0 + x, y0 + y)[3], set ? 255 : 0) << "texel " << x << "," << y;
       EXPECT_EQ(font->atlas().At(x0 + x, y0 + y)[0], 255) << "the texture stays white";
     }
+}
+
+// A glyph larger than the font's texture is not rendered (this damaged face's outlines span
+// tens of thousands of texels: FreeType would fill gigabytes to render them).
+TEST(BitmapFont, AGlyphLargerThanTheTextureIsNotRendered) {
+  std::ifstream in(std::string(WRENHOLD_FIXTURES) + "/fonts/huge_glyph.ttf", std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(bytes.empty());
+  std::string error;
+  auto font = DynamicFont::FromBytes(std::move(bytes), "huge", &error);
+  ASSERT_TRUE(font) << error;
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  widgetkit::GlyphInfo g;
+  for (int size : {1, 12, 24, 61})
+    for (char32_t c : std::u32string_view(U"Ag 中更\u00e90"))
+      if (font->GetGlyph(c, size, &g)) EXPECT_LE(g.v1.x - g.v0.x, DynamicFont::kTextureSize);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "peak KiB grew";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -233,7 +234,16 @@ bool DynamicFont::Rasterise(char32_t c, int size, GlyphInfo* out) {
     if (FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(size)) != 0) return false;
     faceSize_ = size;
   }
-  if (FT_Load_Char(f, c, FT_LOAD_RENDER) != 0) return false;
+  if (FT_Load_Char(f, c, FT_LOAD_DEFAULT) != 0) return false;
+  // A glyph larger than the texture could not be placed: it is not rendered either, since a
+  // damaged face can make FreeType fill gigabytes for one.
+  if (f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&f->glyph->outline, &box);
+    constexpr FT_Pos kLimit = static_cast<FT_Pos>(kTextureSize) * 64;
+    if (box.xMax - box.xMin > kLimit || box.yMax - box.yMin > kLimit) return false;
+  }
+  if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
   const Coverage bm(f->glyph->bitmap);
   if (!bm.ok()) return false;
   int w = bm.width(), h = bm.rows();
