@@ -135,7 +135,8 @@ TEST_F(PackageTest, ADeclaredSizeThatIsNotTheEntrysIsRefusedWithoutReservingIt) 
   int code = 0;
   zip_t* zip = zip_open((dir / "sized.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   const std::string manifest = R"({"assets":[{"name":"a","type":"text","file":"a"}]})";
-  for (const auto& [name, bytes] : Entries{{"manifest.json", manifest}, {"a", content}}) {
+  const Entries entries = {{"manifest.json", manifest}, {"a", content}};  // read at zip_close
+  for (const auto& [name, bytes] : entries) {
     zip_int64_t index =
         zip_file_add(zip, name.c_str(), zip_source_buffer(zip, bytes.data(), bytes.size(), 0), 0);
     zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
@@ -164,7 +165,7 @@ TEST_F(PackageTest, ADeclaredSizeThatIsNotTheEntrysIsRefusedWithoutReservingIt) 
     const char* expected;
   } cases[] = {
       {4000, ""},
-      {0xffffffffu, "a: "},
+      {0xfffffffeu, "a: "},  // 0xffffffff would mean "see the zip64 field"
       {0x7fffffffu, "a: "},
       {4001, "a: "},
       {10, "longer than its declared 10 bytes"},

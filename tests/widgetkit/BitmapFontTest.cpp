@@ -73,7 +73,9 @@ TEST(BitmapFont, AGlyphLargerThanTheTextureIsNotRendered) {
   widgetkit::GlyphInfo g;
   for (int size : {1, 12, 24, 61})
     for (char32_t c : std::u32string_view(U"Ag 中更\u00e90"))
-      if (font->GetGlyph(c, size, &g)) EXPECT_LE(g.v1.x - g.v0.x, DynamicFont::kTextureSize);
+      if (font->GetGlyph(c, size, &g)) {
+        EXPECT_LE(g.v1.x - g.v0.x, DynamicFont::kTextureSize);
+      }
   rusage after{};
   getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "peak KiB grew";
