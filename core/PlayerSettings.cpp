@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/device/QualitySettings.h"
 #include "platform/engine/JsonNumber.h"
@@ -44,23 +45,26 @@ bool PlayerSettings::LoadFile(const std::string& path, std::string& error) {
     error = "player settings: '" + path + "' is not a JSON object";
     return false;
   }
+  for (const char* key :
+       {"entryListHost", "configHost", "localNetworkHost", "resourceHost", "logHost"}) {
+    auto it = j.find(key);
+    if (it != j.end() && it->is_string() && !WebHost(it->get<std::string>())) {
+      error = "player settings: '" + path + "': " + key + " \"" + it->get<std::string>() +
+              "\" is not an http or https address";
+      return false;
+    }
+  }
   PlayerSettings s = Get();
-  std::string bad;  // the first value that makes the file wrong
   auto str = [&](const char* key, std::string& out) {
     if (auto it = j.find(key); it != j.end() && it->is_string()) out = it->get<std::string>();
   };
-  auto host = [&](const char* key, std::string& out) {
-    str(key, out);
-    if (bad.empty() && !WebHost(out))
-      bad = std::string(key) + " \"" + out + "\" is not an http or https address";
-  };
-  host("entryListHost", s.entryListHost);
-  host("configHost", s.configHost);
-  host("localNetworkHost", s.localNetworkHost);
-  host("resourceHost", s.resourceHost);
+  str("entryListHost", s.entryListHost);
+  str("configHost", s.configHost);
+  str("localNetworkHost", s.localNetworkHost);
+  str("resourceHost", s.resourceHost);
   str("modulePublicKey", s.modulePublicKey);
   str("extraCaFile", s.extraCaFile);
-  host("logHost", s.logHost);
+  str("logHost", s.logHost);
   str("screenshotDir", s.screenshotDir);
   str("appData", s.appData);
   str("productName", s.productName);
@@ -72,18 +76,17 @@ bool PlayerSettings::LoadFile(const std::string& path, std::string& error) {
   };
   flag("autoClick", s.autoClick);
   flag("debugLog", s.debugLog);
+  std::string refused;
   auto number = [&](const char* key, auto& out) {
-    auto it = j.find(key);
-    if (it != j.end() && it->is_number_integer() && !engine::ReadJsonNumber(*it, out) &&
-        bad.empty())
-      bad = std::string(key) + " " + it->dump() + " is out of range";
+    if (auto it = j.find(key); it != j.end() && refused.empty())
+      refused = engine::ReadJsonNumber(*it, key, out);
   };
   number("channelId", s.channelId);
   number("downloadWorkers", s.downloadWorkers);
   number("lowSpeedBytesPerSecond", s.lowSpeedBytesPerSecond);
   number("lowSpeedSeconds", s.lowSpeedSeconds);
-  if (!bad.empty()) {
-    error = "player settings: '" + path + "': " + bad;
+  if (!refused.empty()) {
+    error = "player settings: '" + path + "': " + refused;
     return false;
   }
   if (auto it = j.find("quality"); it != j.end()) {

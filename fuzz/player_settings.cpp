@@ -45,12 +45,18 @@ bool WebHost(const std::string& host) {
          host.find("://") == std::string::npos;
 }
 
-// The JSON's whole number, when it has one of the field's type.
+// The JSON's whole number (2 or 2.0), when it has one of the field's type.
 template <class T>
 bool Number(const nlohmann::json& j, const char* key, T* out) {
   auto it = j.find(key);
-  if (it == j.end() || !it->is_number_integer()) return false;
-  if (it->is_number_unsigned()) {
+  if (it == j.end() || !it->is_number()) return false;
+  if (it->is_number_float()) {
+    const double d = it->get<double>();
+    if (!(std::trunc(d) == d && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+          d < -2.0 * static_cast<double>(std::numeric_limits<T>::min())))
+      return false;
+    *out = static_cast<T>(d);
+  } else if (it->is_number_unsigned()) {
     const auto v = it->get<std::uint64_t>();
     if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
     *out = static_cast<T>(v);
@@ -132,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::isfinite(l.lodBias),
         "a level's numbers are the file's, not out of their range");
   if (auto q = j.find("quality"); q != j.end())
-    if (auto c = q->find("current"); c != q->end() && c->is_number_integer()) {
+    if (auto c = q->find("current"); c != q->end() && c->is_number()) {
       int index = -1;
       fuzz::Require(Number(*q, "current", &index) && index == current,
                     "the current level is the one the file names");

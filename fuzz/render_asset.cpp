@@ -17,6 +17,13 @@ namespace {
 using nlohmann::json;
 
 bool WholeIn(const json& v, long long lo, long long hi, long long* out) {
+  if (v.is_number_float()) {  // 2.0 is a whole number
+    const double d = v.get<double>();
+    if (!(std::trunc(d) == d && d >= static_cast<double>(lo) && d <= static_cast<double>(hi)))
+      return false;
+    *out = static_cast<long long>(d);
+    return true;
+  }
   if (v.is_number_unsigned()) {
     if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) return false;
     *out = static_cast<long long>(v.get<std::uint64_t>());

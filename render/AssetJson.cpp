@@ -1,9 +1,8 @@
 #include "render/AssetJson.h"
+#include "platform/engine/JsonNumber.h"
 
 #include <fstream>
 #include <sstream>
-
-#include "platform/engine/JsonNumber.h"
 
 namespace render {
 
@@ -39,14 +38,15 @@ void AssetJson::Read(const char* name, bool& value) {
 void AssetJson::Read(const char* name, int& value) {
   const nlohmann::json* j = Take(name);
   if (!j) return;
-  if (!engine::ReadJsonNumber(*j, value)) Problem(name, "must be a whole number, not " + j->dump());
+  if (std::string why = engine::ReadJsonNumber(*j, name, value); !why.empty())
+    Problem(name, "must be a whole number in range, not " + j->dump());
 }
 
 void AssetJson::Read(const char* name, float& value) {
   const nlohmann::json* j = Take(name);
   if (!j) return;
-  if (!engine::ReadJsonNumber(*j, value))
-    Problem(name, "must be a number within a float's range, not " + j->dump());
+  if (std::string why = engine::ReadJsonNumber(*j, name, value); !why.empty())
+    Problem(name, "must be a number in range, not " + j->dump());
 }
 
 bool AssetJson::ReadFloats(const nlohmann::json& j, float* out, int count) {
@@ -54,7 +54,7 @@ bool AssetJson::ReadFloats(const nlohmann::json& j, float* out, int count) {
   if (j.is_array()) {
     if (static_cast<int>(j.size()) != count) return false;
     for (int i = 0; i < count; ++i) {
-      if (!engine::ReadJsonNumber(j[i], tmp[i])) return false;
+      if (!engine::ReadJsonNumber(j[i], "", tmp[i]).empty()) return false;
     }
   } else if (j.is_object()) {
     static const char* const xyzw[] = {"x", "y", "z", "w"};
@@ -62,7 +62,7 @@ bool AssetJson::ReadFloats(const nlohmann::json& j, float* out, int count) {
     const char* const* keys = j.contains("x") ? xyzw : rgba;
     for (int i = 0; i < count; ++i) {
       auto it = j.find(keys[i]);
-      if (it == j.end() || !engine::ReadJsonNumber(*it, tmp[i])) return false;
+      if (it == j.end() || !engine::ReadJsonNumber(*it, keys[i], tmp[i]).empty()) return false;
     }
   } else {
     return false;
@@ -84,10 +84,9 @@ void AssetJson::Read(const char* name, glm::vec4& value) {
 void AssetJson::Read(const char* name, gfx::RenderTextureFormat& value) {
   const nlohmann::json* j = Take(name);
   if (!j) return;
-  long long number = 0;
   for (gfx::RenderTextureFormat f : gfx::kAllRenderTextureFormats) {
     if ((j->is_string() && j->get<std::string>() == gfx::FormatName(f)) ||
-        (engine::ReadJsonNumber(*j, number) && number == static_cast<long long>(f))) {
+        (j->is_number_integer() && j->get<long long>() == static_cast<long long>(f))) {
       value = f;
       return;
     }

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/JsonNumber.h"
 #include "platform/gfx/Types.h"
 
 namespace render {
@@ -57,11 +56,9 @@ void AssetJson::ReadEnum(const char* name, E& value,
                          std::initializer_list<std::pair<const char*, E>> names) {
   const nlohmann::json* j = Take(name);
   if (!j) return;
-  long long number = 0;
-  const bool whole = engine::ReadJsonNumber(*j, number);
   for (const auto& [text, e] : names) {
     if ((j->is_string() && j->get<std::string>() == text) ||
-        (whole && number == static_cast<long long>(e))) {
+        (j->is_number_integer() && j->get<long long>() == static_cast<long long>(e))) {
       value = e;
       return;
     }

@@ -93,7 +93,7 @@ void Save() {
 
 bool Whole(const nlohmann::json& item, const char* key, auto* out) {
   auto it = item.find(key);
-  return it != item.end() && engine::ReadJsonNumber(*it, *out);
+  return it != item.end() && engine::ReadJsonNumber(*it, key, *out).empty();
 }
 
 }  // namespace

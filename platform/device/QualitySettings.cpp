@@ -1,12 +1,11 @@
 #include "platform/device/QualitySettings.h"
+#include "platform/engine/JsonNumber.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <type_traits>
 #include <utility>
-
-#include "platform/engine/JsonNumber.h"
 
 namespace device {
 namespace {
@@ -92,21 +91,19 @@ class LevelReader {
     return true;
   }
   bool Read(const nlohmann::json& v, int& out) {
-    if (!v.is_number_integer()) return Fail("not a whole number");
-    if (!engine::ReadJsonNumber(v, out)) return Fail(v.dump() + " is out of range");
-    return true;
+    if (!v.is_number()) return Fail("not a whole number");
+    return engine::ReadJsonNumber(v, "", out).empty() || Fail("not a whole number in range");
   }
   bool Read(const nlohmann::json& v, float& out) {
     if (!v.is_number()) return Fail("not a number");
-    if (!engine::ReadJsonNumber(v, out)) return Fail(v.dump() + " is out of range");
-    return true;
+    return engine::ReadJsonNumber(v, "", out).empty() || Fail("not a number in range");
   }
   bool Read(const nlohmann::json& v, glm::vec3& out) {
-    glm::vec3 r;
-    if (!v.is_array() || v.size() != 3 || !engine::ReadJsonNumber(v[0], r.x) ||
-        !engine::ReadJsonNumber(v[1], r.y) || !engine::ReadJsonNumber(v[2], r.z))
-      return Fail("not three numbers");
-    out = r;
+    glm::vec3 f;
+    if (!v.is_array() || v.size() != 3) return Fail("not three numbers");
+    for (int i = 0; i < 3; ++i)
+      if (!engine::ReadJsonNumber(v[i], "", f[i]).empty()) return Fail("not three numbers");
+    out = f;
     return true;
   }
   template <class E>
@@ -252,8 +249,8 @@ bool QualitySettings::Load(const nlohmann::json& quality, std::string& error) {
   }
   int current = 0;
   if (auto c = quality.find("current"); c != quality.end()) {
-    if (c->is_number_integer()) {
-      if (!engine::ReadJsonNumber(*c, current)) current = -1;
+    if (c->is_number()) {
+      if (!engine::ReadJsonNumber(*c, "current", current).empty()) current = -1;
     } else if (c->is_string()) {
       current = -1;
       for (std::size_t i = 0; i < levels.size(); ++i)

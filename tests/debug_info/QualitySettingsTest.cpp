@@ -47,9 +47,9 @@ TEST_F(QualityLevels, ABadObjectNamesTheFieldAndChangesNothing) {
       {R"({"current": 4294967296, "levels": [{"name": "A"}]})",
        "quality.current: 4294967296 names no level"},
       {R"({"levels": [{"name": "A", "pixelLightCount": 4294967297}]})",
-       "quality.levels[0].pixelLightCount: 4294967297 is out of range"},
+       "quality.levels[0].pixelLightCount: not a whole number in range"},
       {R"({"levels": [{"name": "A", "shadowDistance": 1e39}]})",
-       "quality.levels[0].shadowDistance: 1e+39 is out of range"},
+       "quality.levels[0].shadowDistance: not a number in range"},
       {R"({"levels": [{"name": "A", "shadowCascade4Split": [0, 1e39, 0]}]})",
        "quality.levels[0].shadowCascade4Split: not three numbers"},
   };
@@ -95,8 +95,8 @@ TEST_F(QualityLevels, PlayerSettingsRefuseAHostOfAnotherSchemeAndANumberThatDoes
       {R"({"localNetworkHost": "gopher://h"})", "localNetworkHost"},
       {R"({"resourceHost": "ws://h"})", "resourceHost"},
       {R"({"logHost": "data://x"})", "logHost"},
-      {R"({"channelId": 4294967297})", "channelId 4294967297 is out of range"},
-      {R"({"downloadWorkers": -2147483649})", "downloadWorkers -2147483649 is out of range"},
+      {R"({"channelId": 4294967297})", "\"channelId\" 4294967297 is out of range"},
+      {R"({"downloadWorkers": -2147483649})", "\"downloadWorkers\" -2147483649 is out of range"},
       {R"({"lowSpeedSeconds": 18446744073709551615})", "lowSpeedSeconds"},
       {R"({"channelId": 2147483647, "lowSpeedBytesPerSecond": -9223372036854775808})", ""},
   };

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFieldCase{R"({"renderScale": "half"})",
                                    "\"renderScale\" must be a number"},
                       BadFieldCase{R"({"renderScale": 1e39})",
-                                   "\"renderScale\" must be a number within a float's range"},
+                                   "\"renderScale\" must be a number in range"},
                       BadFieldCase{R"({"additionalLightsPerObjectLimit": 18446744073709551615})",
                                    "\"additionalLightsPerObjectLimit\" must be a whole number"},
                       BadFieldCase{R"({"msaaQuality": 3})", "\"msaaQuality\" must be one of"},
