@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include <google/protobuf/stubs/logging.h>
+
 #include "FuzzSupport.h"
 #include "platform/engine/EngineLog.h"
 #include "resources/ColorTypeTableManager.h"
@@ -34,7 +36,10 @@ bool Load(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (engine::EngineLog::SetConsole(false), true);
+  // Protocol Buffers says on stderr why it refuses a file (invalid UTF-8, say); the reader's
+  // answer is what is checked.
+  static const bool quiet =
+      (engine::EngineLog::SetConsole(false), google::protobuf::SetLogHandler(nullptr), true);
   (void)quiet;
   static const std::string known = KnownTable();
   ColorTypeTableManager& manager = ColorTypeTableManager::Instance();
