@@ -1,14 +1,31 @@
 #include "core/PlayerSettings.h"
 
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/device/QualitySettings.h"
 #include "platform/engine/JsonNumber.h"
 
 namespace host {
+namespace {
+
+// A host is "name:port" (the player puts "http://" before it) or an http or https address.
+bool WebHost(std::string_view host) {
+  auto startsWith = [&](std::string_view scheme) {
+    if (host.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(host[i])) != scheme[i]) return false;
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://") ||
+         host.find("://") == std::string_view::npos;
+}
+
+}  // namespace
 
 PlayerSettings& PlayerSettings::Get() {
   static PlayerSettings settings;
@@ -27,6 +44,15 @@ bool PlayerSettings::LoadFile(const std::string& path, std::string& error) {
   if (!j.is_object()) {
     error = "player settings: '" + path + "' is not a JSON object";
     return false;
+  }
+  for (const char* key :
+       {"entryListHost", "configHost", "localNetworkHost", "resourceHost", "logHost"}) {
+    auto it = j.find(key);
+    if (it != j.end() && it->is_string() && !WebHost(it->get<std::string>())) {
+      error = "player settings: '" + path + "': " + key + " \"" + it->get<std::string>() +
+              "\" is not an http or https address";
+      return false;
+    }
   }
   PlayerSettings s = Get();
   auto str = [&](const char* key, std::string& out) {

@@ -33,7 +33,8 @@ struct PlayerSettings {
   static PlayerSettings& Get();
   // Reads a JSON object with the field names above; unknown keys are ignored. A "quality"
   // object replaces the quality levels (device/QualitySettings.h). False (and the error naming
-  // the file) when the file cannot be read or parsed; the settings then stay as they were.
+  // the file) when the file cannot be read or parsed, a whole number does not fit its field or
+  // a host names a scheme other than http or https; the settings then stay as they were.
   static bool LoadFile(const std::string& path, std::string& error);
 };
 

@@ -3,10 +3,15 @@
 // Shared by the fuzz targets: the input as text, and a check that stops the run when a reader
 // breaks a promise of its own (the sanitizers catch the rest).
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace fuzz {
@@ -29,6 +34,46 @@ void RequireRoundTrip(Parse parse, const Value& value, const char* what) {
   Require(again.ok(), what);
   Require(ToJson(again.value) == ToJson(value), what);
 }
+
+// A file in memory for readers that take a path: one per target and name, its bytes replaced by
+// each Write. Path() reads it through /proc, like any file.
+class MemoryFile {
+ public:
+  explicit MemoryFile(const char* name)
+      : fd_(memfd_create(name, 0)), path_("/proc/self/fd/" + std::to_string(fd_)) {
+    Require(fd_ >= 0, "memory file");
+  }
+  // Also puts the file offset at the start, for a writer that continues through fd().
+  const std::string& Write(std::string_view bytes) {
+    Require(ftruncate(fd_, 0) == 0 && lseek(fd_, 0, SEEK_SET) == 0 &&
+                pwrite(fd_, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()),
+            "memory file write");
+    return path_;
+  }
+  const std::string& Path() const { return path_; }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+// A temporary folder for the run, removed at its end.
+class TempFolder {
+ public:
+  explicit TempFolder(const char* name) {
+    std::string pattern = std::string("/tmp/fuzz-") + name + "-XXXXXX";
+    Require(mkdtemp(pattern.data()) != nullptr, "temporary folder");
+    path_ = pattern;
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string operator/(std::string_view file) const { return path_ + "/" + std::string(file); }
+
+ private:
+  std::string path_;
+};
 
 // Calls a private member the way the class itself would, without changing the class: an
 // explicit instantiation may name private members, and the friend it defines hands the member

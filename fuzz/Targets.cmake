@@ -25,8 +25,9 @@ function(wrenhold_add_fuzz_targets)
   target_link_libraries(fuzz_startup PUBLIC wrenhold)
   foreach(name ${WRENHOLD_FUZZ_TARGETS})
     add_executable(fuzz_${name} ${fuzz_dir}/${name}.cpp)
-    # The immediate GUI's library too: the rich-text target drives it directly.
-    target_link_libraries(fuzz_${name} PRIVATE fuzz_startup wrenhold wrenhold_imgui)
+    # The immediate GUI's library: the rich-text target drives it directly. zlib: the package
+    # target's mutator writes deflated entries itself.
+    target_link_libraries(fuzz_${name} PRIVATE fuzz_startup wrenhold wrenhold_imgui z)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endforeach()

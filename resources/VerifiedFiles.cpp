@@ -18,19 +18,11 @@
 namespace resources {
 namespace {
 
-// What a file looked like when its range was hashed: any write or replacement changes one.
-struct Seen {
-  std::int64_t size = 0;
-  std::int64_t mtimeNs = 0;
-  std::int64_t ctimeNs = 0;
-  std::uint64_t inode = 0;
-  std::string md5;
-  bool operator==(const Seen&) const = default;
-};
+using Seen = VerifiedFiles::Seen;
 
 struct State {
   std::string store;
-  std::map<std::string, Seen> seen;
+  VerifiedFiles::Store seen;
   bool warned = false;
   bool dirty = false;
   std::chrono::steady_clock::time_point savedAt{};
@@ -88,22 +80,20 @@ void Save() {
   s.dirty = false;
   s.savedAt = std::chrono::steady_clock::now();
   if (s.store.empty()) return;
-  nlohmann::json list = nlohmann::json::array();
-  for (const auto& [key, seen] : s.seen)
-    list.push_back({{"key", key},
-                    {"size", seen.size},
-                    {"mtime", seen.mtimeNs},
-                    {"ctime", seen.ctimeNs},
-                    {"inode", seen.inode},
-                    {"md5", seen.md5}});
   std::string error;
   // Only a cache: a full or read-only disk, or a power cut, costs hashing again later, nothing
   // else; waiting for the disk here would stall the frame.
-  if (!files::WriteAtomically(s.store, list.dump(), &error, files::Durability::Cache) &&
+  if (!files::WriteAtomically(s.store, VerifiedFiles::StoreText(s.seen), &error,
+                              files::Durability::Cache) &&
       !s.warned) {
     s.warned = true;
     engine::EngineLog::Warning("verified files are not remembered: " + error);
   }
+}
+
+bool Whole(const nlohmann::json& item, const char* key, auto* out) {
+  auto it = item.find(key);
+  return it != item.end() && engine::ReadJsonNumber(*it, key, *out).empty();
 }
 
 }  // namespace
@@ -150,24 +140,40 @@ void VerifiedFiles::SetStore(const std::string& path) {
   s.dirty = false;
   std::string text, error;
   if (path.empty() || !files::Exists(path) || !files::ReadText(path, &text, &error)) return;
+  s.seen = ParseStore(text);
+}
+
+VerifiedFiles::Store VerifiedFiles::ParseStore(std::string_view text) {
+  Store store;
   const nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
-  if (!list.is_array()) return;  // a damaged cache is simply empty
+  if (!list.is_array()) return store;  // a damaged cache is simply empty
   for (const nlohmann::json& item : list) {
     if (!item.is_object()) continue;
     // An entry of another shape is skipped: its file is hashed again.
     auto key = item.find("key"), md5 = item.find("md5");
-    if (key == item.end() || !key->is_string() || md5 == item.end() || !md5->is_string()) continue;
-    std::int64_t size = 0, mtime = 0, ctime = 0;
-    std::uint64_t inode = 0;
-    auto number = [&](const char* name, auto& out) {
-      auto it = item.find(name);
-      return it != item.end() && engine::ReadJsonNumber(*it, name, out).empty();
-    };
-    if (!number("size", size) || !number("mtime", mtime) || !number("ctime", ctime) ||
-        !number("inode", inode))
+    Seen seen;
+    if (key == item.end() || !key->is_string() || md5 == item.end() || !md5->is_string() ||
+        !Whole(item, "size", &seen.size) || !Whole(item, "mtime", &seen.mtimeNs) ||
+        !Whole(item, "ctime", &seen.ctimeNs) || !Whole(item, "inode", &seen.inode))
       continue;
-    s.seen[key->get<std::string>()] = {size, mtime, ctime, inode, md5->get<std::string>()};
+    seen.md5 = md5->get<std::string>();
+    store[key->get<std::string>()] = std::move(seen);
   }
+  return store;
+}
+
+std::string VerifiedFiles::StoreText(const Store& store) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& [key, seen] : store)
+    list.push_back({{"key", key},
+                    {"size", seen.size},
+                    {"mtime", seen.mtimeNs},
+                    {"ctime", seen.ctimeNs},
+                    {"inode", seen.inode},
+                    {"md5", seen.md5}});
+  // Paths are bytes, not always UTF-8: such a key is written with U+FFFD in place of what JSON
+  // cannot hold, never matches its file again, and costs that file a new hash.
+  return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void VerifiedFiles::Reset() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 
 namespace resources {
 
@@ -33,6 +35,23 @@ class VerifiedFiles {
   static void Reset();
 
   static constexpr const char* kStoreName = "VerifiedFiles.json";
+
+  // What a file looked like when a range of it was hashed: any write or replacement changes
+  // one of these. The store keeps one per range.
+  struct Seen {
+    std::int64_t size = 0;
+    std::int64_t mtimeNs = 0;
+    std::int64_t ctimeNs = 0;
+    std::uint64_t inode = 0;
+    std::string md5;
+    bool operator==(const Seen&) const = default;
+  };
+  using Store = std::map<std::string, Seen>;  // by range ("path@offset+length")
+  // The store file's text and back. Text that is not a store reads as empty, and an entry of
+  // another shape or with a number that does not fit its field is left out: its range is
+  // hashed again.
+  static Store ParseStore(std::string_view text);
+  static std::string StoreText(const Store& store);
 };
 
 }  // namespace resources

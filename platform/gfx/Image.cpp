@@ -13,6 +13,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <vector>
 
 namespace gfx {
 namespace {
@@ -46,10 +48,49 @@ bool SavePng(const Image& image, const std::string& path, std::string* error) {
   return true;
 }
 
+namespace {
+
+// Walks the chunks before stb reads them. stb reserves memory for a chunk as long as its header
+// says before it reads the chunk, so a length beyond the file's end is refused here: a few bytes
+// never cost gigabytes. stb also copies an empty data chunk from a buffer it has not made yet,
+// so such chunks, which hold nothing, are left out of `cleaned` (empty when there are none).
+std::string CheckChunks(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>* cleaned) {
+  constexpr std::size_t kSignature = 8, kFrame = 12;  // length, type, CRC
+  std::size_t at = kSignature;
+  for (; at + kFrame <= bytes.size();) {
+    const std::uint64_t length = (std::uint64_t{bytes[at]} << 24) | (bytes[at + 1] << 16) |
+                                 (bytes[at + 2] << 8) | bytes[at + 3];
+    if (length > bytes.size() - at - kFrame)
+      return "chunk at byte " + std::to_string(at) + " is longer than the file";
+    const bool end = std::memcmp(&bytes[at + 4], "IEND", 4) == 0;
+    if (length == 0 && std::memcmp(&bytes[at + 4], "IDAT", 4) == 0) {
+      if (cleaned->empty()) cleaned->assign(bytes.begin(), bytes.begin() + at);
+    } else if (!cleaned->empty()) {
+      cleaned->insert(cleaned->end(), bytes.begin() + at, bytes.begin() + at + kFrame + length);
+    }
+    at += kFrame + length;
+    if (end) break;  // what follows is not read
+  }
+  if (!cleaned->empty()) cleaned->insert(cleaned->end(), bytes.begin() + at, bytes.end());
+  return {};
+}
+
+}  // namespace
+
 bool DecodePng(std::span<const std::uint8_t> bytes, Image* out, std::string* error) {
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return Set(error, "PNG decode: larger than 2 GiB");
+  std::vector<std::uint8_t> cleaned;
+  if (std::string why = CheckChunks(bytes, &cleaned); !why.empty())
+    return Set(error, "PNG decode: " + why);
+  if (!cleaned.empty()) bytes = cleaned;
   int w = 0, h = 0, n = 0;
   stbi_uc* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
-  if (!px) return Set(error, std::string("PNG decode: ") + stbi_failure_reason());
+  // Some of stb's refusals set no reason.
+  if (!px) {
+    const char* reason = stbi_failure_reason();
+    return Set(error, std::string("PNG decode: ") + (reason ? reason : "corrupt PNG"));
+  }
   *out = Image(w, h);
   std::memcpy(out->rgba.data(), px, out->rgba.size());
   stbi_image_free(px);

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace packages {
@@ -163,17 +164,31 @@ bool Package::ReadEntry(std::string_view entry, std::vector<std::uint8_t>& bytes
   if (!(st.valid & ZIP_STAT_SIZE)) return fail("unknown size");
   zip_file_t* file = zip_fopen(zip_->archive, name.c_str(), 0);
   if (!file) return fail(zip_strerror(zip_->archive));
-  bytes.resize(st.size);
-  zip_int64_t got = zip_fread(file, bytes.data(), st.size);
-  // The CRC is checked when the end is reached, so read once more past the last byte; a short
-  // or failed read is a damaged package.
-  char extra;
-  bool ok = got == static_cast<zip_int64_t>(st.size) && zip_fread(file, &extra, 1) == 0;
-  std::string why = ok ? std::string() : zip_file_strerror(file);
+  // The size the archive declares is only a claim: the buffer grows with what the entry really
+  // gives, so a few damaged bytes cannot ask for gigabytes. The CRC is checked when the end is
+  // reached, so the read goes one byte past the declared size; a short, long or failed read is
+  // a damaged package.
+  constexpr zip_uint64_t kFirstRead = 1 << 16;
+  zip_uint64_t got = 0;
+  zip_int64_t n = 0;
+  do {
+    const zip_uint64_t left = st.size - std::min(got, st.size) + 1;
+    const zip_uint64_t want = std::min(left, std::max(kFirstRead, got));
+    bytes.resize(got + want);
+    n = zip_fread(file, bytes.data() + got, want);
+    if (n > 0) got += static_cast<zip_uint64_t>(n);
+  } while (n > 0 && got <= st.size);
+  bytes.resize(got);
+  const bool ok = n == 0 && got == st.size;
+  std::string why;
+  if (!ok)
+    why = n < 0           ? zip_file_strerror(file)
+          : got > st.size ? "longer than its declared " + std::to_string(st.size) + " bytes"
+                          : "short read";
   zip_fclose(file);
   if (!ok) {
     bytes.clear();
-    return fail(why.empty() ? "short read" : why);
+    return fail(why);
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/profiler/Capture.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <fstream>
 #include <sstream>
@@ -52,6 +53,8 @@ Capture ReadCapture(const std::string& path) {
       if (!(line >> s.depth >> s.startUs >> s.durationUs) || line.get() != ' ')
         Fail(path, lineNo, "a scope line needs depth, start, duration and name");
       std::getline(line, s.name);
+      // As the writer has it: a name holds no line break (a lone carriage return here).
+      std::replace(s.name.begin(), s.name.end(), '\r', ' ');
       capture.frames.back().scopes.push_back(std::move(s));
       --scopesLeft;
     } else {

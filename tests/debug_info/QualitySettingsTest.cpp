@@ -44,6 +44,14 @@ TEST_F(QualityLevels, ABadObjectNamesTheFieldAndChangesNothing) {
       {R"({"levels": [{"name": "A"}, {"name": "A"}]})", "quality.levels[1].name: 'A' named twice"},
       {R"({"current": 2, "levels": [{"name": "A"}]})", "quality.current: 2 names no level"},
       {R"({"current": "B", "levels": [{"name": "A"}]})", "quality.current: \"B\" names no level"},
+      {R"({"current": 4294967296, "levels": [{"name": "A"}]})",
+       "quality.current: 4294967296 names no level"},
+      {R"({"levels": [{"name": "A", "pixelLightCount": 4294967297}]})",
+       "quality.levels[0].pixelLightCount: not a whole number in range"},
+      {R"({"levels": [{"name": "A", "shadowDistance": 1e39}]})",
+       "quality.levels[0].shadowDistance: not a number in range"},
+      {R"({"levels": [{"name": "A", "shadowCascade4Split": [0, 1e39, 0]}]})",
+       "quality.levels[0].shadowCascade4Split: not three numbers"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -69,6 +77,41 @@ TEST_F(QualityLevels, PlayerSettingsCarryTheQualityObjectAndABadOneFailsTheFile)
   std::ofstream(dir / "good.json") << R"({"quality": {"levels": [{"name": "Only"}]}})";
   ASSERT_TRUE(host::PlayerSettings::LoadFile((dir / "good.json").string(), error)) << error;
   EXPECT_EQ(QualitySettings::names(), std::vector<std::string>{"Only"});
+  host::PlayerSettings::Get() = before;
+}
+
+// The player builds "http://" + host for a host without a scheme; a host naming another scheme,
+// or a whole number its field cannot hold, fails the file instead of being used or cut.
+TEST_F(QualityLevels, PlayerSettingsRefuseAHostOfAnotherSchemeAndANumberThatDoesNotFit) {
+  testing_support::TempDir dir;
+  const host::PlayerSettings before = host::PlayerSettings::Get();
+  struct Case {
+    const char* settings;
+    const char* error;  // empty: accepted
+  } cases[] = {
+      {R"({"entryListHost": "https://h:1/", "configHost": "HTTP://h", "logHost": "h:2"})", ""},
+      {R"({"entryListHost": "ftp://h/"})", "entryListHost \"ftp://h/\" is not an http or https"},
+      {R"({"configHost": "file:///etc"})", "configHost \"file:///etc\""},
+      {R"({"localNetworkHost": "gopher://h"})", "localNetworkHost"},
+      {R"({"resourceHost": "ws://h"})", "resourceHost"},
+      {R"({"logHost": "data://x"})", "logHost"},
+      {R"({"channelId": 4294967297})", "\"channelId\" 4294967297 is out of range"},
+      {R"({"downloadWorkers": -2147483649})", "\"downloadWorkers\" -2147483649 is out of range"},
+      {R"({"lowSpeedSeconds": 18446744073709551615})", "lowSpeedSeconds"},
+      {R"({"channelId": 2147483647, "lowSpeedBytesPerSecond": -9223372036854775808})", ""},
+  };
+  for (const Case& c : cases) {
+    host::PlayerSettings::Get() = before;
+    std::ofstream(dir / "p.json") << c.settings;
+    std::string error;
+    const bool loaded = host::PlayerSettings::LoadFile((dir / "p.json").string(), error);
+    EXPECT_EQ(loaded, !*c.error) << c.settings << " -> " << error;
+    if (loaded) continue;
+    EXPECT_NE(error.find((dir / "p.json").string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.settings << " -> " << error;
+    EXPECT_EQ(host::PlayerSettings::Get().channelId, before.channelId) << c.settings;
+    EXPECT_EQ(host::PlayerSettings::Get().entryListHost, before.entryListHost) << c.settings;
+  }
   host::PlayerSettings::Get() = before;
 }
 

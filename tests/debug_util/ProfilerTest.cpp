@@ -278,4 +278,17 @@ TEST_F(ProfilerTest, ReaderSaysWhereACaptureIsBroken) {
   EXPECT_THROW(profiler::ReadCapture((dir / "absent.raw").string()), profiler::CaptureError);
 }
 
+// The writer puts a space for a line break in a name; a name read from a file holds none either,
+// so what is read is what the writer writes again.
+TEST_F(ProfilerTest, ANameReadHoldsNoLineBreak) {
+  const std::string path = (dir / "cr.raw").string();
+  std::ofstream(path, std::ios::binary)
+      << "wrenhold-profile 1\nframe 1 0 10 2\nscope 0 1 2 TQ\rRender\nscope 1 1 1 end\r\n";
+  const auto capture = profiler::ReadCapture(path);
+  ASSERT_EQ(capture.frames.size(), 1u);
+  ASSERT_EQ(capture.frames[0].scopes.size(), 2u);
+  EXPECT_EQ(capture.frames[0].scopes[0].name, "TQ Render");
+  EXPECT_EQ(capture.frames[0].scopes[1].name, "end ");
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "GfxTestSupport.h"
 #include "platform/gfx/Image.h"
@@ -95,6 +98,54 @@ TEST_F(DeviceTest, PngRoundTripKeepsPixelsAndReportsBadFiles) {
   EXPECT_FALSE(DecodePng(junk, &back, &error));
   EXPECT_FALSE(LoadPng("/nonexistent/x.png", &back, &error));
   EXPECT_NE(error.find("/nonexistent/x.png"), std::string::npos) << error;
+}
+
+// A chunk whose length runs past the file's end is refused before the decoder reserves memory
+// for it; some such refusals of the decoder carry no reason of its own (its reason is per
+// thread, so a fresh thread has none). Bytes after the end chunk are not read.
+TEST(PngDecode, AChunkLongerThanTheFileIsRefusedWithAReason) {
+  Image img(2, 2);
+  std::vector<std::uint8_t> png;
+  ASSERT_TRUE(EncodePng(img, &png));
+  const std::size_t idat = std::string(png.begin(), png.end()).find("IDAT") - 4;
+  struct Case {
+    std::uint32_t idatLength;  // 0: as encoded
+    std::string trailing;
+    const char* error;  // empty: decodes
+  } cases[] = {
+      {0, "", ""},
+      {0, "junk after the end", ""},
+      {0x80000000u, "", "PNG decode: chunk at byte 33 is longer than the file"},
+      {0x7ffff000u, "", "is longer than the file"},
+      {0xffffffffu, "", "is longer than the file"},
+  };
+  // An empty data chunk first: it holds nothing and is left out (stb would copy it from a
+  // buffer it has not made yet).
+  std::vector<std::uint8_t> emptyFirst = png;
+  const std::uint8_t empty[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e};
+  emptyFirst.insert(emptyFirst.begin() + static_cast<std::ptrdiff_t>(idat), std::begin(empty),
+                    std::end(empty));
+  Image back;
+  std::string error;
+  ASSERT_TRUE(DecodePng(emptyFirst, &back, &error)) << error;
+  EXPECT_EQ(back.rgba, img.rgba);
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes = png;
+    if (c.idatLength)
+      for (int i = 0; i < 4; ++i)
+        bytes[idat + i] = static_cast<std::uint8_t>(c.idatLength >> (24 - 8 * i));
+    bytes.insert(bytes.end(), c.trailing.begin(), c.trailing.end());
+    bool decoded = false;
+    std::string error;
+    std::thread([&] {
+      Image out;
+      decoded = DecodePng(bytes, &out, &error);
+    }).join();
+    EXPECT_EQ(decoded, !*c.error) << c.idatLength << ": " << error;
+    if (*c.error) {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
 }
 
 TEST_F(DeviceTest, FormatProbeComesFromTheDevice) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zip.h>
 
 #include <functional>
 #include <limits>
@@ -124,6 +126,71 @@ TEST_F(PackageTest, ADamagedAssetIsAnErrorNotWrongBytes) {
   EXPECT_FALSE(package->ReadAsset("a", out, error));
   EXPECT_NE(error.find((dir / "d.zip").string() + "/a: "), std::string::npos) << error;
   EXPECT_TRUE(out.empty());
+}
+
+// The size an entry's headers declare is only a claim: a damaged one is refused after reading
+// what the entry holds, without reserving memory for the claim.
+TEST_F(PackageTest, ADeclaredSizeThatIsNotTheEntrysIsRefusedWithoutReservingIt) {
+  const std::string content(4000, 'a');
+  int code = 0;
+  zip_t* zip = zip_open((dir / "sized.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  const std::string manifest = R"({"assets":[{"name":"a","type":"text","file":"a"}]})";
+  const Entries entries = {{"manifest.json", manifest}, {"a", content}};  // read at zip_close
+  for (const auto& [name, bytes] : entries) {
+    zip_int64_t index =
+        zip_file_add(zip, name.c_str(), zip_source_buffer(zip, bytes.data(), bytes.size(), 0), 0);
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
+  }
+  ASSERT_EQ(zip_close(zip), 0);
+  const std::string good = ReadAll(dir / "sized.zip");
+
+  // Sets the uncompressed size of "a" in its local header and its central directory entry.
+  auto withSize = [&](std::uint32_t size) {
+    std::string bytes = good;
+    struct Header {
+      const char* signature;
+      std::size_t sizeField, nameLengthField, name;
+    };
+    for (const Header& h : {Header{"PK\x03\x04", 22, 26, 30}, Header{"PK\x01\x02", 24, 28, 46}})
+      for (std::size_t at = bytes.find(h.signature); at != std::string::npos;
+           at = bytes.find(h.signature, at + 1))
+        if (bytes[at + h.nameLengthField] == 1 && bytes[at + h.nameLengthField + 1] == 0 &&
+            bytes[at + h.name] == 'a')
+          for (int i = 0; i < 4; ++i)
+            bytes[at + h.sizeField + i] = static_cast<char>(size >> (8 * i));
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  };
+  struct Case {
+    std::uint32_t size;
+    const char* expected;
+  } cases[] = {
+      {4000, ""},
+      {0xfffffffeu, "a: "},  // 0xffffffff would mean "see the zip64 field"
+      {0x7fffffffu, "a: "},
+      {4001, "a: "},
+      {10, "longer than its declared 10 bytes"},
+  };
+  for (const Case& c : cases) {
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    std::string error;
+    auto package = Package::OpenBytes(withSize(c.size), "sized.zip", error);
+    ASSERT_TRUE(package) << c.size << ": " << error;
+    std::vector<std::uint8_t> out;
+    const bool read = package->ReadAsset("a", out, error);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << c.size << ": peak KiB grew";
+    if (!*c.expected) {
+      EXPECT_TRUE(read) << error;
+      EXPECT_EQ(Text(out), content);
+      continue;
+    }
+    EXPECT_FALSE(read) << c.size;
+    EXPECT_TRUE(out.empty()) << c.size;
+    EXPECT_EQ(error.rfind("sized.zip/a: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.size << ": " << error;
+  }
 }
 
 TEST_F(PackageTest, ReadsFromSeveralThreadsAtOnce) {

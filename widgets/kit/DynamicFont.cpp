@@ -2,6 +2,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BITMAP_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +41,59 @@ std::uint64_t Key(char32_t c, int size) {
 }
 
 constexpr int kPadding = 1;  // empty texels between glyphs, so bilinear reads stay inside
+
+// Every texel white without coverage: one texel, then copies that double (the texture is
+// 4 MiB, cleared for each face and whenever it starts over).
+void ClearToWhite(std::vector<std::uint8_t>& rgba) {
+  if (rgba.size() < 4) return;
+  const std::uint8_t texel[4] = {255, 255, 255, 0};
+  std::copy_n(texel, 4, rgba.begin());
+  for (std::size_t done = 4; done < rgba.size(); done *= 2)
+    std::copy_n(rgba.begin(), std::min(done, rgba.size() - done), rgba.begin() + done);
+}
+
+// A rendered glyph as one coverage byte a texel. Outlines come that way; bitmap strikes (BDF,
+// embedded bitmaps) come as one bit a texel and colour glyphs as BGRA, and are converted.
+class Coverage {
+ public:
+  explicit Coverage(const FT_Bitmap& rendered) : bitmap_(&rendered) {
+    FT_Bitmap_Init(&converted_);
+    if (rendered.width == 0 || rendered.rows == 0) return;  // nothing to draw
+    if (!rendered.buffer) {
+      bitmap_ = nullptr;
+      return;
+    }
+    if (rendered.pixel_mode == FT_PIXEL_MODE_GRAY && rendered.num_grays == 256) return;
+    if (FT_Bitmap_Convert(Library(), &rendered, &converted_, 1) != 0 || converted_.num_grays < 2) {
+      bitmap_ = nullptr;
+      return;
+    }
+    const unsigned top = converted_.num_grays - 1;
+    for (unsigned row = 0; row < converted_.rows; ++row) {
+      unsigned char* p = converted_.buffer + static_cast<std::ptrdiff_t>(row) * converted_.pitch;
+      for (unsigned col = 0; col < converted_.width; ++col)
+        p[col] = static_cast<unsigned char>(std::min(255u, p[col] * 255u / top));
+    }
+    bitmap_ = &converted_;
+  }
+  ~Coverage() { FT_Bitmap_Done(Library(), &converted_); }
+  Coverage(const Coverage&) = delete;
+  Coverage& operator=(const Coverage&) = delete;
+
+  bool ok() const { return bitmap_ != nullptr; }
+  int width() const { return static_cast<int>(bitmap_->width); }
+  int rows() const { return static_cast<int>(bitmap_->rows); }
+  // Row 0 is the top one; a negative pitch stores the rows bottom-up.
+  const unsigned char* Row(int row) const {
+    const int pitch = bitmap_->pitch;
+    return pitch >= 0 ? bitmap_->buffer + static_cast<std::ptrdiff_t>(row) * pitch
+                      : bitmap_->buffer + static_cast<std::ptrdiff_t>(rows() - 1 - row) * -pitch;
+  }
+
+ private:
+  const FT_Bitmap* bitmap_;
+  FT_Bitmap converted_;
+};
 }  // namespace
 
 struct DynamicFont::Face {
@@ -83,8 +138,7 @@ std::shared_ptr<DynamicFont> DynamicFont::FromBytes(std::vector<std::uint8_t> by
     return nullptr;
   }
   // The glyph texture is white; coverage goes into alpha.
-  for (std::size_t i = 0; i < font->atlas_.rgba.size(); i += 4)
-    font->atlas_.rgba[i] = font->atlas_.rgba[i + 1] = font->atlas_.rgba[i + 2] = 255;
+  ClearToWhite(font->atlas_.rgba);
   return font;
 }
 
@@ -180,9 +234,19 @@ bool DynamicFont::Rasterise(char32_t c, int size, GlyphInfo* out) {
     if (FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(size)) != 0) return false;
     faceSize_ = size;
   }
-  if (FT_Load_Char(f, c, FT_LOAD_RENDER) != 0) return false;
-  const FT_Bitmap& bm = f->glyph->bitmap;
-  int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+  if (FT_Load_Char(f, c, FT_LOAD_DEFAULT) != 0) return false;
+  // A glyph larger than the texture could not be placed: it is not rendered either, since a
+  // damaged face can make FreeType fill gigabytes for one.
+  if (f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&f->glyph->outline, &box);
+    constexpr FT_Pos kLimit = static_cast<FT_Pos>(kTextureSize) * 64;
+    if (box.xMax - box.xMin > kLimit || box.yMax - box.yMin > kLimit) return false;
+  }
+  if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
+  const Coverage bm(f->glyph->bitmap);
+  if (!bm.ok()) return false;
+  int w = bm.width(), h = bm.rows();
   *out = GlyphInfo();
   out->advance = static_cast<float>(f->glyph->advance.x) / 64.0f;
   if (w == 0 || h == 0) return true;  // a space: an advance and nothing to draw
@@ -192,7 +256,7 @@ bool DynamicFont::Rasterise(char32_t c, int size, GlyphInfo* out) {
     if (!Place(w, h, &x, &y)) return false;
   }
   for (int row = 0; row < h; ++row) {
-    const unsigned char* src = bm.buffer + row * bm.pitch;
+    const unsigned char* src = bm.Row(row);
     for (int col = 0; col < w; ++col) atlas_.At(x + col, y + row)[3] = src[col];
   }
   MarkDirty(x, y, w, h);
@@ -224,7 +288,7 @@ bool DynamicFont::Place(int w, int h, int* x, int* y) {
 
 void DynamicFont::StartOver() {
   glyphs_.clear();
-  for (std::size_t i = 3; i < atlas_.rgba.size(); i += 4) atlas_.rgba[i] = 0;
+  ClearToWhite(atlas_.rgba);
   penX_ = penY_ = kPadding;
   rowHeight_ = 0;
   ++version_;

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "widgets/kit/DynamicFont.h"
+
+namespace {
+
+using widgetkit::DynamicFont;
+
+// A bitmap strike (here a BDF face) renders one bit a texel, eight texels a byte of its rows.
+const char kBitmapFont[] = R"(STARTFONT 2.1
+FONT -wrenhold-test-medium-r-normal--12-120-75-75-c-90-iso10646-1
+SIZE 12 75 75
+FONTBOUNDINGBOX 9 4 0 0
+STARTPROPERTIES 3
+PIXEL_SIZE 12
+FONT_ASCENT 10
+FONT_DESCENT 2
+ENDPROPERTIES
+CHARS 1
+STARTCHAR A
+ENCODING 65
+SWIDTH 750 0
+DWIDTH 9 0
+BBX 9 4 0 0
+BITMAP
+0880
+1400
+FF80
+8080
+ENDCHAR
+ENDFONT
+)";
+
+TEST(BitmapFont, AGlyphOfABitmapStrikeIsCopiedBitForBit) {
+  std::string error;
+  auto font = DynamicFont::FromBytes(
+      std::vector<std::uint8_t>(std::begin(kBitmapFont), std::end(kBitmapFont) - 1), "bdf", &error);
+  ASSERT_TRUE(font) << error;
+  widgetkit::GlyphInfo g;
+  ASSERT_TRUE(font->GetGlyph(U'A', 12, &g));
+  ASSERT_EQ(g.v1 - g.v0, glm::vec2(9, 4));
+  const int x0 = static_cast<int>(std::lround(g.uv0.x * DynamicFont::kTextureSize));
+  const int y0 = static_cast<int>(std::lround((1 - g.uv1.y) * DynamicFont::kTextureSize));
+  const char* rows[] = {"....#...#", "...#.#...", "#########", "#.......#"};
+  for (int y = -1; y <= 4; ++y)
+    for (int x = -1; x <= 9; ++x) {
+      const bool set = y >= 0 && y < 4 && x >= 0 && x < 9 && rows[y][x] == '#';
+      EXPECT_EQ(font->atlas().At(x0 + x, y0 + y)[3], set ? 255 : 0) << "texel " << x << "," << y;
+      EXPECT_EQ(font->atlas().At(x0 + x, y0 + y)[0], 255) << "the texture stays white";
+    }
+}
+
+// A glyph larger than the font's texture is not rendered (this damaged face's outlines span
+// tens of thousands of texels: FreeType would fill gigabytes to render them).
+TEST(BitmapFont, AGlyphLargerThanTheTextureIsNotRendered) {
+  std::ifstream in(std::string(WRENHOLD_FIXTURES) + "/fonts/huge_glyph.ttf", std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(bytes.empty());
+  std::string error;
+  auto font = DynamicFont::FromBytes(std::move(bytes), "huge", &error);
+  ASSERT_TRUE(font) << error;
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  widgetkit::GlyphInfo g;
+  for (int size : {1, 12, 24, 61})
+    for (char32_t c : std::u32string_view(U"Ag 中更\u00e90"))
+      if (font->GetGlyph(c, size, &g)) {
+        EXPECT_LE(g.v1.x - g.v0.x, DynamicFont::kTextureSize);
+      }
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "peak KiB grew";
+}
+
+}  // namespace
