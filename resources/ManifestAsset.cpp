@@ -173,6 +173,10 @@ void ManifestAsset::OnUpdate() {
   Finish();
 }
 
+bool ManifestAsset::outcomeKnown() const {
+  return check_ ? check_->done.load(std::memory_order_acquire) : isDone();
+}
+
 void ManifestAsset::OnUnload() {
   check_.reset();  // cancels the check and waits for its thread
 }

@@ -39,6 +39,10 @@ class ManifestAsset : public Loadable {
   // not because of the server: the installed version can still start.
   bool cacheUnwritable = false;
 
+  // True once the check's thread has its outcome (the next tick takes it) and after the load;
+  // false while its fetches, reads and parsing still run.
+  bool outcomeKnown() const;
+
   // The version file and catalogue of a folder; false with the reason when either is missing,
   // unreadable or the catalogue's bytes do not give its MD5 name.
   static bool ReadFolder(const std::string& folder, packages::VersionFile* version,

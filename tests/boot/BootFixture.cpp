@@ -3,26 +3,25 @@
 #include <fstream>
 
 #include "core/Debug.h"
+#include "core/PlayerSettings.h"
 #include "core/Singleton.h"
 #include "host/AssetUtil.h"
-#include "resources/BuiltinResources.h"
 #include "host/CSGame.h"
 #include "host/CSGameManager.h"
 #include "host/CSHotMain.h"
 #include "host/CSHotStart.h"
 #include "host/FirstScene.h"
-#include "core/PlayerSettings.h"
 #include "net/QuDaoInterface.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
-#include "support/RunUntil.h"
-#include "support/WorldTest.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/modules/ModuleLoader.h"
+#include "resources/BuiltinResources.h"
 #include "resources/Files.h"
 #include "resources/Versions.h"
+#include "support/WorldTest.h"
 #include "tools/pack/Signing.h"
 #include "ui/UILayerMgr.h"
 
@@ -152,10 +151,6 @@ void BootTest::WriteBuiltinResource(const std::string& name, const std::string& 
 void BootTest::LoadFirstScene() {
   host::RegisterFirstScene();
   engine::SceneManager::LoadScene(host::kFirstSceneName);
-}
-
-bool BootTest::RunUntil(const std::function<bool()>& done, int maxFrames) {
-  return testing_support::RunUntil(done, maxFrames);
 }
 
 std::vector<std::uint8_t> BootTest::ReadFileBytes(const std::string& path) {

@@ -11,6 +11,7 @@
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/packages/Formats.h"
 #include "support/LogCapture.h"
+#include "support/RunUntil.h"
 #include "support/TempDir.h"
 #include "tools/pack/Packer.h"
 
@@ -48,8 +49,10 @@ class BootTest : public ::testing::Test {
   void WriteBuiltinResource(const std::string& name, const std::string& content);
 
   void LoadFirstScene();
-  // Runs frames until `done` holds; false after `maxFrames`.
-  bool RunUntil(const std::function<bool()>& done, int maxFrames = 300);
+  // Runs frames until `done` holds; false once the wall-clock deadline passed.
+  static bool RunUntil(const std::function<bool()>& done) {
+    return testing_support::RunUntil(done);
+  }
   bool Logged(const std::string& part) const;
   int CountLogged(const std::string& part) const;
   // The InIt line of a boot module variant's type ("good", "HotStart").

@@ -99,7 +99,7 @@ TEST_F(Boot, FromTheFirstSceneToTheStartModulesInIt) {
   EXPECT_TRUE(Logged("MetaData/Host"));
 
   // The module's package goes once the module is loaded.
-  RunUntil([] { return !resources::Bundle::Find(kStartData); }, 5);
+  RunUntil([] { return !resources::Bundle::Find(kStartData); });
   EXPECT_EQ(resources::Bundle::Find(kStartData), nullptr);
 }
 

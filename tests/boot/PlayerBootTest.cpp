@@ -70,7 +70,7 @@ TEST_F(PlayerStart, AppliesThePlayerSettingsAndRegistersTheFirstScene) {
   std::ofstream(file) << "polled";
   auto request = http::WebRequest::Get("file://" + file.string());
   request->Send();
-  ASSERT_TRUE(RunUntil([&] { return request->IsDone(); }, 100));
+  ASSERT_TRUE(RunUntil([&] { return request->IsDone(); }));
   EXPECT_EQ(request->text(), "polled");
 }
 

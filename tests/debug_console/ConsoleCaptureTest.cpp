@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ConsoleTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace consoletest {
 namespace {
@@ -29,10 +30,11 @@ TEST_F(ConsoleTest, ATracebackInTheTextReplacesTheEnginesTrace) {
   for (const Case& c : cases) {
     panel().Clear();
     std::string delivered;
-    int id = EngineLog::AddHandler(
-        [&](const std::string&, const std::string& st, LogType) { delivered = st; });
-    EngineLog::Error(c.condition);
-    EngineLog::RemoveHandler(id);
+    {
+      testing_support::LogCapture capture;
+      EngineLog::Error(c.condition);
+      if (!capture.lines().empty()) delivered = capture.lines().back().stackTrace;
+    }
     ASSERT_EQ(panel().nodes().size(), 1u) << c.condition;
     const Node& node = panel().nodes()[0];
     EXPECT_EQ(node.type, LogType::Error);

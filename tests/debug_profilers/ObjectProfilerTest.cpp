@@ -5,10 +5,10 @@
 
 #include "ProfilerProbes.h"
 #include "debug/DebugObjectProfilerPanel.h"
-#include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Shader.h"
+#include "support/LogCapture.h"
 
 namespace profilertest {
 namespace {
@@ -168,11 +168,13 @@ TEST_F(ObjectProfiler, SavingTheFirstSnapshotWithCompareOnNamesTheFileCompare) {
   ProbeClip walk("walk", 30);
   panel.TakeSample();
   std::vector<std::string> logs;
-  int handler = engine::EngineLog::AddHandler(
-      [&](const std::string& text, const std::string&, engine::LogType) { logs.push_back(text); });
-  const std::string path = panel.SaveTimeSample(*panel.shownTimeSample(), true);
-  const std::string plain = panel.SaveTimeSample(*panel.timeSamples()[0], false);
-  engine::EngineLog::RemoveHandler(handler);
+  std::string path, plain;
+  {
+    testing_support::LogCapture capture;
+    path = panel.SaveTimeSample(*panel.shownTimeSample(), true);
+    plain = panel.SaveTimeSample(*panel.timeSamples()[0], false);
+    logs = capture.texts();
+  }
 
   EXPECT_EQ(path, debugFolder() + "ObjectProfiler_20240102_030405_Compare.md");
   EXPECT_EQ(plain, debugFolder() + "ObjectProfiler_20240102_030405.md");
@@ -190,17 +192,15 @@ TEST_F(ObjectProfiler, AFailedWriteThrowsWithThePathAndOpensNothing) {
   panel.TakeSample();
   const std::string path = debugFolder() + "ObjectProfiler_20240102_030405_Compare.md";
   std::filesystem::create_directories(path);  // a folder where the file should go
-  std::vector<std::string> logs;
-  int handler = engine::EngineLog::AddHandler(
-      [&](const std::string& text, const std::string&, engine::LogType) { logs.push_back(text); });
+  testing_support::LogCapture capture;
   try {
     panel.SaveTimeSample(*panel.shownTimeSample(), true);
     ADD_FAILURE() << "no error";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
   }
-  engine::EngineLog::RemoveHandler(handler);
-  for (const auto& line : logs) EXPECT_EQ(line.find("OpenPath"), std::string::npos) << line;
+  for (const auto& line : capture.texts())
+    EXPECT_EQ(line.find("OpenPath"), std::string::npos) << line;
 }
 
 }  // namespace

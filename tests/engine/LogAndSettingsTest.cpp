@@ -3,6 +3,7 @@
 
 #include "EngineTestSupport.h"
 #include "platform/engine/StoredSettings.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace enginetest {
@@ -15,12 +16,8 @@ using engine::StoredSettings;
 class Log : public EngineTest {};
 
 TEST_F(Log, MessagesFromOtherThreadsArriveOnTheMainThreadNextFrame) {
-  std::vector<std::pair<std::string, LogType>> got;
-  std::vector<std::thread::id> threads;
-  int id = EngineLog::AddHandler([&](const std::string& c, const std::string&, LogType t) {
-    got.emplace_back(c, t);
-    threads.push_back(std::this_thread::get_id());
-  });
+  testing_support::LogCapture capture;
+  const std::vector<testing_support::LogCapture::Line>& got = capture.lines();
   FrameLoop::RunFrame();  // the frame loop's thread is the main thread
   std::thread([] {
     EngineLog::Warning("from worker");
@@ -28,17 +25,16 @@ TEST_F(Log, MessagesFromOtherThreadsArriveOnTheMainThreadNextFrame) {
   }).join();
   EXPECT_TRUE(got.empty()) << "not delivered on the worker";
   FrameLoop::RunFrame();
-  EngineLog::RemoveHandler(id);
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0], std::make_pair(std::string("from worker"), LogType::Warning));
-  EXPECT_EQ(got[1].second, LogType::Error);
-  for (auto t : threads) EXPECT_EQ(t, std::this_thread::get_id());
+  EXPECT_EQ(std::make_pair(got[0].text, got[0].type),
+            std::make_pair(std::string("from worker"), LogType::Warning));
+  EXPECT_EQ(got[1].type, LogType::Error);
+  for (const auto& line : got) EXPECT_EQ(line.thread, std::this_thread::get_id());
 }
 
 TEST_F(Log, TypesStackTracesAndTheSwitch) {
-  std::vector<std::pair<LogType, std::string>> got;
-  int id = EngineLog::AddHandler(
-      [&](const std::string&, const std::string& st, LogType t) { got.emplace_back(t, st); });
+  testing_support::LogCapture capture;
+  const std::vector<testing_support::LogCapture::Line>& got = capture.lines();
   EngineLog::Info("i");
   EngineLog::Warning("w");
   EngineLog::Error("e");
@@ -48,12 +44,11 @@ TEST_F(Log, TypesStackTracesAndTheSwitch) {
   EngineLog::SetEnabled(false);
   EngineLog::Error("silenced");
   EngineLog::SetEnabled(true);
-  EngineLog::RemoveHandler(id);
   ASSERT_EQ(got.size(), 5u);
   std::vector<int> types;
-  for (auto& g : got) types.push_back(static_cast<int>(g.first));
+  for (auto& g : got) types.push_back(static_cast<int>(g.type));
   EXPECT_EQ(types, (std::vector<int>{3, 2, 0, 4, 1}));
-  EXPECT_FALSE(got[2].second.empty()) << "errors carry a stack trace";
+  EXPECT_FALSE(got[2].stackTrace.empty()) << "errors carry a stack trace";
 }
 
 class Settings : public EngineTest {
@@ -99,11 +94,11 @@ TEST_F(Settings, CorruptFileIsReportedAndReplacedByAnEmptyStore) {
     f << std::string(8192, '\x5a');
   }
   std::vector<std::string> errors;
-  int id = EngineLog::AddHandler([&](const std::string& c, const std::string&, LogType t) {
-    if (t == LogType::Error) errors.push_back(c);
-  });
-  StoredSettings::Open(path);
-  EngineLog::RemoveHandler(id);
+  {
+    testing_support::LogCapture capture;
+    StoredSettings::Open(path);
+    errors = capture.Texts(LogType::Error);
+  }
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(path), std::string::npos) << "the error names the file";
   EXPECT_FALSE(StoredSettings::HasKey("x"));

@@ -3,6 +3,7 @@
 #include "EngineTestSupport.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Time.h"
+#include "support/LogCapture.h"
 
 namespace enginetest {
 namespace {
@@ -85,18 +86,14 @@ Routine Throws(int& reached) {
 }
 
 TEST_F(Routines, ExceptionEndsThatRoutineAloneAndIsLogged) {
-  std::vector<std::string> logged;
-  int id = engine::EngineLog::AddHandler(
-      [&](const std::string& c, const std::string&, engine::LogType t) {
-        if (t == engine::LogType::Exception) logged.push_back(c);
-      });
+  testing_support::LogCapture capture;
   auto* host = SceneObject::Create("h")->AddComponent<Host>();
   int reached = 0;
   std::vector<long> seen;
   host->StartRoutine(Throws(reached));
   host->StartRoutine(CountFrames(seen, 3));
   FrameLoop::RunFrames(5);
-  engine::EngineLog::RemoveHandler(id);
+  const std::vector<std::string> logged = capture.Texts(engine::LogType::Exception);
   EXPECT_EQ(reached, 2);
   EXPECT_EQ(seen.back(), -1) << "the other routine ran to its end";
   ASSERT_EQ(logged.size(), 1u);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Application.h"
-#include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Input.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -46,14 +46,10 @@ TEST_F(InputQueueTest, KeysTextAndScrollReachTheNextFrameInOrder) {
 }
 
 TEST(OpenURLTest, HeadlessLogsThePath) {
-  std::vector<std::string> lines;
-  engine::EngineLog::SetConsole(false);
-  int id = engine::EngineLog::AddHandler(
-      [&](const std::string& text, const std::string&, engine::LogType) { lines.push_back(text); });
+  testing_support::LogCapture capture;
+  const std::vector<std::string>& lines = capture.texts();
   engine::Application::SetDesktopOpener(false);
   engine::Application::OpenPath("/tmp/Debug Tool/log; rm -rf x.txt");
-  engine::EngineLog::RemoveHandler(id);
-  engine::EngineLog::SetConsole(true);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "OpenPath: /tmp/Debug Tool/log; rm -rf x.txt");
 }

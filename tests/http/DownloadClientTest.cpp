@@ -1,4 +1,5 @@
 #include <atomic>
+#include <thread>
 
 #include "HttpTestSupport.h"
 #include "platform/http/DownloadClient.h"

@@ -4,11 +4,11 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "packages/FileFixture.h"
 #include "platform/http/Settings.h"
 #include "platform/http/WebRequest.h"
+#include "support/RunUntil.h"
 #include "support/TempDir.h"
 #include "tools/serve/Server.h"
 
@@ -17,14 +17,15 @@ namespace httptest {
 using filefixture::ReadAll;
 using filefixture::WriteAll;
 
-// Polls as the frame loop would until the request is done; false after `seconds`.
-inline bool PollUntilDone(const http::WebRequest& request, double seconds = 10) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!request.IsDone() && std::chrono::steady_clock::now() < end) {
-    http::Poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return request.IsDone();
+// Polls as the frame loop would until the request is done; false after the wait's deadline.
+inline bool PollUntilDone(const http::WebRequest& request,
+                          std::chrono::milliseconds deadline = testing_support::kWaitDeadline) {
+  return testing_support::WaitUntil(
+      [&] {
+        http::Poll();
+        return request.IsDone();
+      },
+      deadline);
 }
 
 // A loopback server over a fresh folder.

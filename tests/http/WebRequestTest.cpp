@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "HttpTestSupport.h"
 #include "tools/serve/Certificates.h"
 
@@ -135,11 +137,10 @@ TEST_F(WebRequestTest, ARequestLetGoOfStillRuns) {
     auto upload = WebRequest::PostForm(server.Url("/resupdate_log.php"), {{"k", "v"}});
     upload->Send();
   }
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (http::RunningRequests() > 0 && std::chrono::steady_clock::now() < end) {
+  testing_support::WaitUntil([] {
     http::Poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+    return http::RunningRequests() == 0;
+  });
   EXPECT_EQ(http::RunningRequests(), 0);
   EXPECT_EQ(server.CountRequests("/resupdate_log.php"), 1);
 }
@@ -150,7 +151,8 @@ TEST_F(WebRequestTest, TheTimeoutEndsASlowAnswer) {
   auto request = WebRequest::Get(server.Url("/slow"));
   request->SetTimeout(0.1);
   request->Send();
-  ASSERT_TRUE(PollUntilDone(*request, 0.7)) << "ended by the timeout, not by the answer";
+  ASSERT_TRUE(PollUntilDone(*request, std::chrono::milliseconds(700)))
+      << "ended by the timeout, not by the answer";
   EXPECT_TRUE(request->HasError());
 }
 

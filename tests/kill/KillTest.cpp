@@ -4,9 +4,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/engine/KillPoint.h"
 #include "platform/packages/Crypto.h"
 #include "platform/packages/Formats.h"
+#include "support/ScopedChild.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -33,6 +36,8 @@ constexpr const char* kScreenSize = "160x90";
 // A run that has not handed over by then has failed (the update takes a few seconds).
 constexpr const char* kFrameCap = "2000";
 constexpr const char* kHandOverLine = "HotMain.InIt";
+// Far beyond what a run takes, however loaded the machine: a player past it hangs.
+constexpr std::chrono::seconds kRunDeadline{120};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -87,8 +92,16 @@ PlayerRun Launch(const fs::path& out, const std::string& killAt, const std::stri
     run.log = std::string("cannot start ") + argv[0] + ": " + std::strerror(rc);
     return run;
   }
-  waitpid(pid, &run.status, 0);
+  testing_support::ScopedChild player(pid);
+  const std::optional<int> status = player.Wait(kRunDeadline);
   run.log = ReadFile(logPath);
+  if (!status) {
+    run.status = -1;
+    run.log = "the player still ran after " + std::to_string(kRunDeadline.count()) +
+              " s and was stopped\n" + run.log;
+    return run;
+  }
+  run.status = *status;
   return run;
 }
 

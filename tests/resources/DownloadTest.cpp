@@ -322,7 +322,7 @@ TEST_F(Downloads, ACrawlingTransferFailsAtTheLowSpeedLimitAndIsRetried) {
   server->SetFault("/crawl", crawl);
   const auto start = std::chrono::steady_clock::now();
   auto d = Download::DownloadAsync(Info("crawl"));
-  ASSERT_TRUE(RunUntil([&] { return d->isDone(); }, 20000));
+  ASSERT_TRUE(RunUntil([&] { return d->isDone(); }));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(d->status(), DownloadStatus::Success) << d->error();
   EXPECT_EQ(d->retries(), 1);

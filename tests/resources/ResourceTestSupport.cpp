@@ -1,20 +1,17 @@
 #include "ResourceTestSupport.h"
 
-#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <thread>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
-#include "support/RunUntil.h"
-#include "support/WorldTest.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/StoredSettings.h"
 #include "resources/ColorTypeTable.pb.h"
 #include "resources/Updater.h"
 #include "resources/Versions.h"
+#include "support/WorldTest.h"
 
 namespace resourcestest {
 
@@ -94,10 +91,6 @@ void ResourceTest::Boot() {
   ASSERT_TRUE(RunUntil([&] { return init->isDone() && table->isDone(); }));
   ASSERT_EQ(init->status, resources::OperationStatus::Success) << init->error;
   ASSERT_EQ(table->status, resources::OperationStatus::Success) << table->error;
-}
-
-bool ResourceTest::RunUntil(const std::function<bool()>& done, int maxFrames) {
-  return testing_support::RunUntil(done, maxFrames, std::chrono::microseconds(500));
 }
 
 void ResourceTest::RunFrames(int count) {

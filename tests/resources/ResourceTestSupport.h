@@ -10,6 +10,7 @@
 
 #include "platform/packages/Formats.h"
 #include "support/LogCapture.h"
+#include "support/RunUntil.h"
 #include "support/TempDir.h"
 #include "tools/pack/Packer.h"
 #include "tools/serve/Server.h"
@@ -49,9 +50,10 @@ class ResourceTest : public ::testing::Test {
 
   // The boot steps of the resource system (folders, local version, "cmp.json").
   void Boot();
-  // Runs frames until `done` holds (sleeping a little between frames for the workers); false
-  // after `maxFrames`.
-  bool RunUntil(const std::function<bool()>& done, int maxFrames = 5000);
+  // Runs frames until `done` holds; false once the wall-clock deadline passed.
+  static bool RunUntil(const std::function<bool()>& done) {
+    return testing_support::RunUntil(done);
+  }
   void RunFrames(int count);
 
   // Frames of 20 ms for `seconds` of the frame clock.

@@ -1,10 +1,10 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
-#include <thread>
 
 #include "ResourceTestSupport.h"
 #include "platform/http/Settings.h"
@@ -364,10 +364,8 @@ TEST_F(Update, AServerVersionUnloadedBeforeItLoadedIsNoSuccess) {
 TEST_F(Update, TheChecksDoNotWaitForFrames) {
   auto update = Versions::UpdateAsync();
   const std::string catalogue = "/Android/res/" + v2.catalogueFile;
-  for (int i = 0; i < 500 && server->CountRequests(catalogue) == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testing_support::WaitUntil([&] { return update->assets->outcomeKnown(); });
   ASSERT_EQ(server->CountRequests(catalogue), 1) << "fetched without a frame";
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the reading of its answer
   RunFrames(1);
   ASSERT_TRUE(update->isDone());
   EXPECT_EQ(update->status, OperationStatus::Success) << update->error;
@@ -390,8 +388,8 @@ TEST_F(Update, AVersionCheckStopsPromptlyWhenUnloaded) {
   crawl.bytesPerSecond = 200;  // the version file would take a minute
   server->SetFault("/Android/res/Version.json", crawl);
   auto update = Versions::UpdateAsync();
-  for (int i = 0; i < 500 && server->CountRequests("/Android/res/Version.json") == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testing_support::WaitUntil(
+      [&] { return server->CountRequests("/Android/res/Version.json") > 0; });
   const auto start = std::chrono::steady_clock::now();
   update->assets->Unload();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));

@@ -65,6 +65,7 @@ TEST_P(ConfigurationAnswers, StopOrCheck) {
   webServer->SetContent(kConfigPath, c.body);
   Boot();
   ASSERT_TRUE(RunUntil([this] { return Requests(*webServer, kConfigPath) == 1; }));
+  RunUntil([] { return Step() == host::StartupStep::Value::Failed; });  // the answer read
   Settle();
   EXPECT_EQ(Requests(*webServer, kVersionFile) > 0, c.checksVersion);
   EXPECT_TRUE(LoggedStartingWith(c.logStart)) << Describe(logs);

@@ -91,10 +91,13 @@ TEST_P(EntryListAnswers, ChooseGoOnOrStop) {
     EXPECT_EQ(host::CSConstantPlatformID::platformID, host::CSConstantPlatformID::kUnset);
   } else {
     std::vector<std::string> redTips;
-    RunUntil([&] {
+    const auto answered = [&] {
       if (redTips.empty()) redTips = DownTips();
-      return false;
-    }, 60);
+      return Step() == host::StartupStep::Value::Failed || EntryCells() > 0;
+    };
+    RunUntil(answered);
+    int looks = 0;
+    RunUntil([&] { return answered() && ++looks > 60; });  // and 60 frames more
     EXPECT_TRUE(Shown(kChooser)) << "the start-up stops with the chooser on screen";
     EXPECT_EQ(EntryLabels(), c.labels);
     if (*c.failure) {

@@ -1,10 +1,8 @@
 #include "StartupTestSupport.h"
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "core/Singleton.h"
 #include "host/CSConstantPlatformID.h"
@@ -297,23 +295,19 @@ bool StartupTest::HandedOver() const {
          loaders.back()->isDone() && loaders.back()->status == resources::OperationStatus::Success;
 }
 
-bool StartupTest::RunUntil(const std::function<bool()>& done, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (done()) return true;
-    engine::FrameLoop::RunFrame();
-    NoteStep();
-    // Loopback answers and download workers run on threads of their own.
-    if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(300));
-  }
-  return done();
+bool StartupTest::RunUntil(const std::function<bool()>& done) {
+  return testing_support::RunUntil(done, testing_support::kWaitDeadline, [this] { NoteStep(); });
 }
 
 void StartupTest::RunFrames(int count) {
-  for (int i = 0; i < count; ++i) {
-    engine::FrameLoop::RunFrame();
-    NoteStep();
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
-  }
+  int ran = 0;
+  EXPECT_TRUE(testing_support::RunUntil([&] { return ran == count; },
+                                        testing_support::kWaitDeadline,
+                                        [&] {
+                                          ++ran;
+                                          NoteStep();
+                                        }))
+      << ran << " of " << count << " frames ran within the deadline";
 }
 
 bool StartupTest::Click(const std::string& path) {

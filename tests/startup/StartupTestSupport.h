@@ -109,7 +109,9 @@ class StartupTest : public ::testing::Test {
   // The player ends (everything of the process goes, the folders and servers stay) and boots
   // again.
   void Relaunch();
-  bool RunUntil(const std::function<bool()>& done, int maxFrames = 1500);
+  // Frames until `done` holds (false once the wall-clock deadline passed), and exactly `count`
+  // frames; both note each step the start-up passes.
+  bool RunUntil(const std::function<bool()>& done);
   void RunFrames(int count);
   // Frames enough for a request, a template and a second try to have come and gone.
   void Settle() { RunFrames(60); }

@@ -1,12 +1,16 @@
 #include "support/LogCapture.h"
 
 namespace testing_support {
+namespace {
+int liveCaptures = 0;  // the console speaks again when the last one goes
+}  // namespace
 
 LogCapture::LogCapture() {
+  ++liveCaptures;
   engine::EngineLog::SetConsole(false);
   id_ = engine::EngineLog::AddHandler(
-      [this](const std::string& text, const std::string&, engine::LogType type) {
-        lines_.push_back({type, text});
+      [this](const std::string& text, const std::string& stackTrace, engine::LogType type) {
+        lines_.push_back({type, text, stackTrace, std::this_thread::get_id()});
         texts_.push_back(text);
         const bool error = type == engine::LogType::Error || type == engine::LogType::Exception;
         (error ? errors_ : others_).push_back(text);
@@ -15,7 +19,7 @@ LogCapture::LogCapture() {
 
 LogCapture::~LogCapture() {
   engine::EngineLog::RemoveHandler(id_);
-  engine::EngineLog::SetConsole(true);
+  if (--liveCaptures == 0) engine::EngineLog::SetConsole(true);
 }
 
 std::vector<std::string> LogCapture::Texts(engine::LogType type) const {

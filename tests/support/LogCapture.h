@@ -1,19 +1,23 @@
 #pragma once
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/EngineLog.h"
 
 namespace testing_support {
 
-// Collects the engine log while alive, with the console quiet. The lists are live and a test
-// may clear them between steps; fixtures bind their own names to them.
+// Collects the engine log while alive, with the console quiet (until the last capture goes),
+// and stops on every way out of its scope. The lists are live and a test may clear them between
+// steps; fixtures bind their own names to them.
 class LogCapture {
  public:
   struct Line {
     engine::LogType type;
     std::string text;
+    std::string stackTrace;
+    std::thread::id thread;  // where the handler was called
   };
 
   LogCapture();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "platform/http/DownloadClient.h"
 #include "platform/http/Settings.h"
 #include "platform/http/WebRequest.h"
+#include "support/ScopedChild.h"
 #include "support/TempDir.h"
 #include "tools/serve/Certificates.h"
 #include "tools/serve/Server.h"
@@ -230,6 +232,7 @@ TEST_F(ServeTest, TheExecutable) {
     execl(WRENHOLD_SERVE_EXE, "wrenhold-serve", root.c_str(), "--https", ca.c_str(), nullptr);
     _exit(127);
   }
+  testing_support::ScopedChild child(pid);
   close(out[1]);
   std::string url;
   char c;
@@ -249,10 +252,9 @@ TEST_F(ServeTest, TheExecutable) {
   }
   http::Settings::ClearExtraCaFile();
 
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::optional<int> status = child.Stop(SIGTERM);
+  ASSERT_TRUE(status) << "still running after SIGTERM";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Input.h"
 #include "platform/gfx/Camera.h"
+#include "support/LogCapture.h"
 #include "widgetkit/UiTestSupport.h"
 #include "world/Joystick.h"
 
@@ -153,11 +154,8 @@ TEST_F(JoystickTest, ASecondRegistrationReplacesTheFirst) {
 }
 
 TEST_F(JoystickTest, StartRegistersOnlyWithTheSwitchAndFindsTheCamera) {
-  std::vector<std::string> errors;
-  int h = engine::EngineLog::AddHandler(
-      [&](const std::string& m, const std::string&, engine::LogType t) {
-        if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.push_back(m);
-      });
+  testing_support::LogCapture capture;
+  const std::vector<std::string>& errors = capture.errors();
   // Camera set: no look-up, no error.
   EXPECT_TRUE(stick->sceneObject()->GetComponent<widgetkit::EventTrigger>());
   EXPECT_TRUE(errors.empty());
@@ -173,7 +171,6 @@ TEST_F(JoystickTest, StartRegistersOnlyWithTheSwitchAndFindsTheCamera) {
   engine::FrameLoop::RunFrame();
   EXPECT_EQ(found->uiCamera.get(), namedCam);
   EXPECT_EQ(errors.size(), 1u);
-  engine::EngineLog::RemoveHandler(h);
 }
 
 }  // namespace
