@@ -1,10 +1,6 @@
 #include "debug/DebugConsolePanel.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
-#include <stdexcept>
 
 #include "debug/DebugToolUtil.h"
 #include "platform/engine/Application.h"
@@ -137,12 +133,7 @@ void DebugConsolePanel::Save() {
   const std::tm local = m_Clock();
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
-  const std::string path = debugDir() + "Console_" + stamp + ".txt";
-
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  const std::string path = SaveNewFile(std::string("Console_") + stamp, ".txt", text);
   engine::Application::OpenPath(path);
 }
 

@@ -39,7 +39,8 @@ void DebugSummaryProfilerPanel::EnableBinaryLog(bool enable) {
 }
 
 void DebugSummaryProfilerPanel::SetLogFile() {
-  Profiler::SetCaptureFile(debugDir() + "Profiler_" + FileTimeStamp(wallClock()) + ".raw");
+  // A capture appends: a second one within the same second gets a file of its own.
+  Profiler::SetCaptureFile(NewFilePath("Profiler_" + FileTimeStamp(wallClock()), ".raw"));
 }
 
 void DebugSummaryProfilerPanel::CollectThenUnload() {

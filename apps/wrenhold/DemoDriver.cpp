@@ -89,7 +89,7 @@ DemoDriver::DemoDriver(std::string screenshotDir, bool autoClick, bool debugWind
 DemoDriver::~DemoDriver() = default;
 
 void DemoDriver::ChooseFirstEntry() {
-  if (!autoClick_) return;
+  if (!autoClick_ || chooserSkipped_) return;
   EngineLog::Info("demo: choosing the first entry");
   widgetkit::UICamera::ClickObject(Below("UIChooseVersionPanel(Clone)", "view/grid/item(Clone)"));
 }
@@ -193,12 +193,19 @@ void DemoDriver::AfterFrame() {
   }
   switch (step_) {
     case Step::Chooser: {
+      // An entry list that asks for no choice, or cannot be had, leads past the chooser.
+      const bool past = startup != Startup::Value::Booting && startup != Startup::Value::Chooser;
       SceneObject* item = startup == Startup::Value::Chooser
                               ? Below("UIChooseVersionPanel(Clone)", "view/grid/item(Clone)")
                               : nullptr;
-      if (!Settled(item && engine::Time::time() > 0.3f)) break;
-      EngineLog::Info("demo: the server-entry chooser is shown");
-      Save("1-chooser.png");
+      if (!Settled(past || (item && engine::Time::time() > 0.3f))) break;
+      chooserSkipped_ = past;
+      if (past) {
+        EngineLog::Info("demo: the start-up went on without the chooser");
+      } else {
+        EngineLog::Info("demo: the server-entry chooser is shown");
+        Save("1-chooser.png");
+      }
       if (debugWindow_ && RJFramework::DebugTool::hasInstance()) {
         LogConsoleSamples();
         RJFramework::DebugTool::instance()->SetMinimize(false);
