@@ -2,6 +2,7 @@
 # the exported symbols of the shell library that lie in the library's namespace, one a line,
 # sorted, after a line naming the image.
 #   cmake -DNM=nm -DLIB=libwrenhold.so -DOUT=dir -DIMAGES="Core=core|Host=host|..." -P MetadataImages.cmake
+cmake_policy(SET CMP0007 NEW)
 string(REPLACE "|" ";" images "${IMAGES}")
 execute_process(COMMAND "${NM}" -D --defined-only --format=just-symbols "${LIB}"
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)

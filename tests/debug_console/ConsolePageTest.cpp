@@ -205,5 +205,45 @@ TEST_F(ConsolePageTest, AHundredThousandEntriesLayOutOnlyTheRowsInView) {
   EXPECT_TRUE(toggle->on);
 }
 
+// A message of several lines shows whole in its row, which is as tall as its lines, and a click
+// anywhere on it selects it.
+TEST_F(ConsolePageTest, ARowShowsItsWholeMessageAsTallAsItsLines) {
+  EngineLog::Error("one");
+  EngineLog::Error("读取失败\n第二行\nthird line");
+  EngineLog::Error("after");
+  Frames(2);
+  const auto rows = Rows();
+  ASSERT_EQ(RowTexts(), (std::vector<std::string>{Red("one"), Red("读取失败\n第二行\nthird line"),
+                                                  Red("after")}));
+  const float line = rows[2].rect.y - rows[1].rect.y - rows[1].rect.height;  // the spacing
+  EXPECT_GT(rows[1].rect.height, 2.5f * rows[0].rect.height - line);
+  EXPECT_FLOAT_EQ(rows[2].rect.y, rows[1].rect.y + rows[1].rect.height + line);
+  // The third line of the message lies on the row.
+  Click({rows[1].rect.x + 20, rows[1].rect.y + rows[1].rect.height - 4});
+  Frames();
+  EXPECT_EQ(Find(Kind::Label, Red("读取失败\n第二行\nthird line")) != nullptr, true)
+      << "the detail area shows the selected message";
+}
+
+// A long session of messages of one to five lines: only the rows in view are laid out, and the
+// rows stand one under the other.
+TEST_F(ConsolePageTest, AHundredThousandEntriesOfMixedHeightsLayOutOnlyTheRowsInView) {
+  constexpr int kEntries = 100000;
+  for (int n = 0; n < kEntries; ++n) {
+    std::string text = "entry " + std::to_string(n);
+    for (int l = 0; l < n % 5; ++l) text += "\n  at line " + std::to_string(l);
+    EngineLog::Error(text);
+  }
+  Frames(2);
+  const auto rows = Rows();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_LT(rows.size(), 60u) << "rows out of view were laid out";
+  EXPECT_EQ(rows[0].text, Red("entry 0"));
+  EXPECT_EQ(rows[4].text.substr(0, 22), Red("entry 4\n").substr(0, 22));
+  for (std::size_t k = 1; k < rows.size(); ++k)
+    EXPECT_GT(rows[k].rect.y, rows[k - 1].rect.y + rows[k - 1].rect.height - 0.5f)
+        << "row " << k << " overlaps the one before";
+}
+
 }  // namespace
 }  // namespace consoletest
