@@ -43,14 +43,27 @@ void DebugSummaryProfilerPanel::SetLogFile() {
   Profiler::SetCaptureFile(NewFilePath("Profiler_" + FileTimeStamp(wallClock()), ".raw"));
 }
 
-void DebugSummaryProfilerPanel::CollectThenUnload() {
+namespace {
+void ReleaseFreeHeap() {
+  Profiler::BeginScope("ReleaseFreeHeap");
   Profiler::ReleaseFreeHeap();
+  Profiler::EndScope();
+}
+void UnloadUnusedAssets() {
+  Profiler::BeginScope("UnloadUnusedAssets");
   resources::Loadable::UnloadUnusedAssets();
+  Profiler::EndScope();
+}
+}  // namespace
+
+void DebugSummaryProfilerPanel::CollectThenUnload() {
+  ReleaseFreeHeap();
+  UnloadUnusedAssets();
 }
 
 void DebugSummaryProfilerPanel::UnloadThenCollect() {
-  resources::Loadable::UnloadUnusedAssets();
-  Profiler::ReleaseFreeHeap();
+  UnloadUnusedAssets();
+  ReleaseFreeHeap();
 }
 
 std::string DebugSummaryProfilerPanel::MBText(std::int64_t bytes) {
