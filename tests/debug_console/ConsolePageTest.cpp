@@ -169,6 +169,24 @@ TEST_F(ConsolePageTest, ReturnMovesTheFocusIntoTheCommandFieldAndThenEntersIt) {
   EXPECT_EQ(focused_, "");
 }
 
+// Without an interpreter a command changes nothing the page shows: no row, no count, even for
+// a chunk that would print or raise an error.
+TEST_F(ConsolePageTest, AnEnteredCommandRunsNothing) {
+  ClickOn(Kind::Toggle, "Info Filter(0)");
+  EngineLog::Error("before");
+  Frames();
+  const auto before = RowTexts();
+  for (const char* chunk : {"print('x')", "error('boom')"}) {
+    Click(Center(Traced(Kind::TextArea).at(0)));
+    Type(chunk);
+    Frames();
+    ClickOn(Kind::Button, "Enter");
+    EXPECT_EQ(RowTexts(), before) << chunk;
+  }
+  EXPECT_NE(Find(Kind::Toggle, "Info Filter(0)"), nullptr);
+  EXPECT_NE(Find(Kind::Toggle, "Error Filter(1)"), nullptr);
+}
+
 TEST_F(ConsolePageTest, EnterButtonEmptiesTheCommandField) {
   Click(Center(Traced(Kind::TextArea).at(0)));
   Type("x = 1");
