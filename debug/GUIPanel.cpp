@@ -129,8 +129,8 @@ std::string GUIPanel::NewFilePath(std::string_view name, std::string_view extens
   for (int n = 1;; ++n) {
     std::string path = NumberedPath(dir, name, extension, n);
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return path;
-    if (ec) return path;  // the open that follows says why
+    // A folder that cannot be read gives its path too: the open that follows says why.
+    if (!std::filesystem::exists(path, ec)) return path;
   }
 }
 
