@@ -1,7 +1,8 @@
 // The debug window's cost per frame at 1334 x 750: the frame loop with the GUI host drawing over
 // the engine's renderer, with the window minimized (the icon) and with the console open on
-// 100 000 entries that collapse into a few rows, each as a ratio to the same frame without the
-// window, measured in the same run. Also the heap allocations of a frame with the icon.
+// 100 000 entries that collapse into a few rows, or on 100 000 distinct entries of one to five
+// lines, each as a ratio to the same frame without the window, measured in the same run. Also
+// the heap allocations of a frame with the icon.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -116,6 +117,20 @@ void BM_ConsoleOpenOn100000CollapsedEntries(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ConsoleOpenOn100000CollapsedEntries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same console on 100 000 distinct entries of one to five lines (nothing collapses), so the
+// rows of several heights are found among all of them each frame.
+void BM_ConsoleOpenOn100000EntriesOfMixedHeights(benchmark::State& state) {
+  RunWindow(state, [](DebugTool& tool) {
+    for (int i = 0; i < kConsoleEntries; ++i) {
+      std::string text = "连接失败 " + std::to_string(i);
+      for (int line = 0; line < i % 5; ++line) text += "\n  at Net.Pump() line " + std::to_string(line);
+      tool.console()->OnLog(text, "at Net.Pump()", engine::LogType::Error);
+    }
+    tool.SetMinimize(false);
+  });
+}
+BENCHMARK(BM_ConsoleOpenOn100000EntriesOfMixedHeights)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "debug/DebugAgreementPanel.h"
 
-#include <fstream>
-#include <stdexcept>
 #include <utility>
 
 #include <google/protobuf/descriptor.h>
@@ -88,14 +86,9 @@ std::string DebugAgreementPanel::SaveText() {
 }
 
 void DebugAgreementPanel::Save() {
-  const std::string path = debugDir() + "Message_" +
-                           AgreementTools::LocalTime(AgreementTools::Now(), "%Y%m%d_%H%M%S") +
-                           ".txt";
-  const std::string text = SaveText();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write the message log to " + path);
+  const std::string path = SaveNewFile(
+      "Message_" + AgreementTools::LocalTime(AgreementTools::Now(), "%Y%m%d_%H%M%S"), ".txt",
+      SaveText());
   engine::Application::OpenPath(path);
 }
 

@@ -1,10 +1,7 @@
 #include "debug/DebugConsolePanel.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
-#include <cstring>
-#include <fstream>
-#include <stdexcept>
 
 #include "debug/DebugToolUtil.h"
 #include "platform/engine/Application.h"
@@ -36,8 +33,8 @@ void AppendLogString(std::string& out, LogType type, std::string_view text) {
   out.append(ColorOpen(type)).append(text).append(kColorClose);
 }
 
-std::string_view FirstLine(std::string_view text) {
-  return text.substr(0, text.find('\n'));
+long LineCount(std::string_view text) {
+  return 1 + static_cast<long>(std::count(text.begin(), text.end(), '\n'));
 }
 
 void SetCaption(std::string& out, std::string_view prefix, int count) {
@@ -96,7 +93,7 @@ void DebugConsolePanel::OnLog(const std::string& condition, const std::string& s
   else
     ++m_ErrorCount;
   RefreshCaptions();
-  if (m_RowsValid && IsListed(index)) m_Rows.push_back(index);
+  if (m_RowsValid && IsListed(index)) AddRow(index);
 }
 
 void DebugConsolePanel::Clear() {
@@ -104,6 +101,7 @@ void DebugConsolePanel::Clear() {
   m_Nodes.clear();
   m_Counts.clear();
   m_Rows.clear();
+  m_RowLines.assign(1, 0);
   m_SelectNode = -1;
   m_SelectCaptionOf = -1;
   m_InfoCount = m_WarningCount = m_ErrorCount = 0;
@@ -137,12 +135,7 @@ void DebugConsolePanel::Save() {
   const std::tm local = m_Clock();
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
-  const std::string path = debugDir() + "Console_" + stamp + ".txt";
-
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  const std::string path = SaveNewFile(std::string("Console_") + stamp, ".txt", text);
   engine::Application::OpenPath(path);
 }
 
@@ -163,9 +156,20 @@ bool DebugConsolePanel::IsListed(int index) const {
 
 void DebugConsolePanel::RebuildRows() {
   m_Rows.clear();
+  m_RowLines.assign(1, 0);
   for (int i = 0, n = static_cast<int>(m_Nodes.size()); i < n; ++i)
-    if (IsListed(i)) m_Rows.push_back(i);
+    if (IsListed(i)) AddRow(i);
   m_RowsValid = true;
+}
+
+void DebugConsolePanel::AddRow(int index) {
+  m_Rows.push_back(index);
+  m_RowLines.push_back(m_RowLines.back() + LineCount(m_Nodes[index].message));
+}
+
+float DebugConsolePanel::RowTop(int row) const {
+  return static_cast<float>(row) * m_RowPadding +
+         static_cast<float>(m_RowLines[static_cast<std::size_t>(row)]) * m_LineHeight;
 }
 
 void DebugConsolePanel::RefreshCaptions() {
@@ -208,9 +212,12 @@ void DebugConsolePanel::DrawList() {
   gui::Style& label = gui::Gui::skin().label;
   m_LogScrollPosition = Layout::BeginScroll(m_LogScrollPosition);
   Layout::BeginColumn(gui::Gui::skin().box);
-  // One line a row, so that the rows out of view need not be laid out.
-  const float rowHeight = label.CalcSize("|").y;
-  auto clip = gui::ListClipper::Begin(static_cast<int>(m_Rows.size()), rowHeight);
+  // A row of n lines is as tall as its padding and n lines.
+  const float oneLine = label.CalcSize("|").y;
+  m_LineHeight = label.CalcSize("|\n|").y - oneLine;
+  m_RowPadding = oneLine - m_LineHeight;
+  auto clip = gui::ListClipper::Begin(static_cast<int>(m_Rows.size()),
+                                      [this](int row) { return RowTop(row); });
   for (int i = clip.first; i < clip.last; ++i) DrawRow(m_Rows[i]);
   gui::ListClipper::End(clip);
   Layout::EndColumn();
@@ -226,7 +233,7 @@ void DebugConsolePanel::DrawRow(int index) {
     label.normal.background = gfx::Texture2D::whiteTexture();
   }
   m_RowText.clear();
-  AppendLogString(m_RowText, node.type, FirstLine(node.message));
+  AppendLogString(m_RowText, node.type, node.message);
   const gui::Rect rect = gui::Layout::ReserveRect(m_RowText, label);
   const bool clicked = gui::Gui::Button(rect, m_RowText, &label);
   if (clicked) m_SelectNode = index;

@@ -6,8 +6,9 @@
 //
 // The list grows without a limit, so a pass never walks it: the count of each distinct entry
 // and the rows to show are kept as entries arrive (rebuilt only when a filter, collapsing or
-// the list is cleared), and only the rows in view are laid out. A row shows the first line of
-// its message; the detail area shows it whole.
+// the list is cleared), and only the rows in view are laid out. A row shows its whole message,
+// as tall as its lines: the lines before each row are summed as rows are added, so that the
+// rows in view are found by a halving search.
 
 #include <cstddef>
 #include <ctime>
@@ -90,6 +91,9 @@ class DebugConsolePanel : public GUIPanel {
   bool IsShown(engine::LogType type) const;
   bool IsListed(int index) const;
   void RebuildRows();
+  void AddRow(int index);
+  // Height (units) of the rows before row `row` of the list, spacing apart.
+  float RowTop(int row) const;
   void RefreshCaptions();
   void DrawToolbar();
   void DrawList();
@@ -119,7 +123,10 @@ class DebugConsolePanel : public GUIPanel {
   std::vector<int> m_Counts;
   // Indices of the entries that the list shows, in order; rebuilt when m_RowsValid is false.
   std::vector<int> m_Rows;
+  // Per row and one more: the lines of the rows before it.
+  std::vector<long> m_RowLines{0};
   bool m_RowsValid = false;
+  float m_LineHeight = 0, m_RowPadding = 0;  // of the label style, this pass
   // Reused texts, so that a pass without new entries allocates nothing.
   std::string m_InfoCaption, m_WarningCaption, m_ErrorCaption;
   std::string m_RowText;

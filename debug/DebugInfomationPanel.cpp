@@ -1,5 +1,6 @@
 #include "debug/DebugInfomationPanel.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -43,6 +44,17 @@ std::string DebugInfomationPanel::Text(glm::vec3 v) {
   char buf[128];
   std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
   return buf;
+}
+
+void DebugInfomationPanel::OnGUI() {
+  GUIScrollPanel::OnGUI();
+  m_TitleWidth = m_PassTitleWidth;
+  m_PassTitleWidth = 0;
+}
+
+float DebugInfomationPanel::TitleWidth(std::string_view title) {
+  m_PassTitleWidth = std::max(m_PassTitleWidth, gui::Gui::skin().label.CalcSize(title).x);
+  return std::max({TITLE_WIDTH, m_TitleWidth, m_PassTitleWidth});
 }
 
 void DebugInfomationPanel::BeginPage(std::string_view title) {

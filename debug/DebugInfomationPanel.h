@@ -32,6 +32,8 @@ class DebugInfomationPanel : public GUIScrollPanel {
   static std::string Text(std::string_view value) { return std::string(value); }
   static std::string Text(const char* value) { return value; }
 
+  void OnGUI() override;
+
  protected:
   // The bold title (or heading) label, then the opened "box" group of the rows.
   static void BeginPage(std::string_view title);
@@ -39,8 +41,12 @@ class DebugInfomationPanel : public GUIScrollPanel {
   static void EndBox();
   template <class T>
   void Row(std::string_view label, const T& value) {
-    DrawItem(label, Text(value));
+    DrawItem(label, Text(value), TitleWidth(label));
   }
+  // The title column's width for `title`: as wide as the page's widest title at the label's
+  // font size (that of the last pass, and of this one so far), at least TITLE_WIDTH, so that
+  // no title runs into its value.
+  float TitleWidth(std::string_view title);
   // "Enable" and "Disable" side by side; a press calls `set` with true or false.
   static void SwitchButtons(const std::function<void(bool)>& set);
   // Each item's text, joined by "; ".
@@ -53,6 +59,10 @@ class DebugInfomationPanel : public GUIScrollPanel {
     }
     return out;
   }
+
+ private:
+  float m_TitleWidth = 0;      // the widest title of the last pass
+  float m_PassTitleWidth = 0;  // ... and of this pass so far
 };
 
 }  // namespace RJFramework

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <stdexcept>
 #include <unordered_map>
 
 #include "debug/DebugToolUtil.h"
@@ -303,13 +301,9 @@ std::string DebugObjectProfilerPanel::MarkdownText(const TimeSample& timeSample)
 }
 
 std::string DebugObjectProfilerPanel::SaveTimeSample(const TimeSample& timeSample, bool compare) {
-  const std::string path = debugDir() + "ObjectProfiler_" + FileTimeStamp(wallClock()) +
-                           (compare ? "_Compare" : "") + ".md";
-  const std::string text = MarkdownText(timeSample);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path);
+  const std::string path =
+      SaveNewFile("ObjectProfiler_" + FileTimeStamp(wallClock()) + (compare ? "_Compare" : ""),
+                  ".md", MarkdownText(timeSample));
   engine::Application::OpenPath(path);
   return path;
 }

@@ -39,17 +39,31 @@ void DebugSummaryProfilerPanel::EnableBinaryLog(bool enable) {
 }
 
 void DebugSummaryProfilerPanel::SetLogFile() {
-  Profiler::SetCaptureFile(debugDir() + "Profiler_" + FileTimeStamp(wallClock()) + ".raw");
+  // A capture appends: a second one within the same second gets a file of its own.
+  Profiler::SetCaptureFile(NewFilePath("Profiler_" + FileTimeStamp(wallClock()), ".raw"));
 }
 
-void DebugSummaryProfilerPanel::CollectThenUnload() {
+namespace {
+void ReleaseFreeHeap() {
+  Profiler::BeginScope("ReleaseFreeHeap");
   Profiler::ReleaseFreeHeap();
+  Profiler::EndScope();
+}
+void UnloadUnusedAssets() {
+  Profiler::BeginScope("UnloadUnusedAssets");
   resources::Loadable::UnloadUnusedAssets();
+  Profiler::EndScope();
+}
+}  // namespace
+
+void DebugSummaryProfilerPanel::CollectThenUnload() {
+  ReleaseFreeHeap();
+  UnloadUnusedAssets();
 }
 
 void DebugSummaryProfilerPanel::UnloadThenCollect() {
-  resources::Loadable::UnloadUnusedAssets();
-  Profiler::ReleaseFreeHeap();
+  UnloadUnusedAssets();
+  ReleaseFreeHeap();
 }
 
 std::string DebugSummaryProfilerPanel::MBText(std::int64_t bytes) {

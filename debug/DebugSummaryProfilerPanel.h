@@ -26,7 +26,8 @@ class DebugSummaryProfilerPanel : public GUIScrollPanel {
   void SetLogFile();
 
   // What "GC Collect" and "Clear Memory" run: unloading the assets that no handle references,
-  // and the collection of the C heap, in their two orders.
+  // and the collection of the C heap, in their two orders. Each step is a scope of the
+  // profiler's capture ("UnloadUnusedAssets", "ReleaseFreeHeap"), which shows what it cost.
   static void CollectThenUnload();
   static void UnloadThenCollect();
 

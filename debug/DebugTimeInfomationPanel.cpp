@@ -13,7 +13,7 @@ using gui::Layout;
 void DebugTimeInfomationPanel::DrawContent() {
   BeginPage("<b>Time Information</b>");
   Layout::BeginRow();
-  Layout::Label("Time Scale", {Layout::Width(TITLE_WIDTH)});
+  Layout::Label("Time Scale", {Layout::Width(TitleWidth("Time Scale"))});
   const float scale = Layout::Slider(Time::timeScale(), 0, 1, {Layout::ExpandWidth(true)});
   if (scale != Time::timeScale()) Time::SetTimeScale(scale);
   Layout::Label(Text(Time::timeScale()), {Layout::Width(SCALE_LABEL_WIDTH)});

@@ -4,10 +4,18 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/KillPoint.h"
 #include "platform/gui/GUI.h"
 
 namespace RJFramework {
@@ -104,6 +112,68 @@ std::string GUIPanel::debugDir() {
   std::filesystem::create_directories(dir, ec);
   if (ec) engine::EngineLog::Error("cannot create the debug folder " + dir + ": " + ec.message());
   return dir;
+}
+
+namespace {
+std::string NumberedPath(const std::string& dir, std::string_view name, std::string_view extension,
+                         int n) {
+  std::string path = dir;
+  path.append(name);
+  if (n > 1) path.append("_").append(std::to_string(n));
+  return path.append(extension);
+}
+}  // namespace
+
+std::string GUIPanel::NewFilePath(std::string_view name, std::string_view extension) {
+  const std::string dir = debugDir();
+  for (int n = 1;; ++n) {
+    std::string path = NumberedPath(dir, name, extension, n);
+    std::error_code ec;
+    // A folder that cannot be read gives its path too: the open that follows says why.
+    if (!std::filesystem::exists(path, ec)) return path;
+  }
+}
+
+std::string GUIPanel::SaveNewFile(std::string_view name, std::string_view extension,
+                                  std::string_view text) {
+  const std::string dir = debugDir();
+  std::string temporary = dir + "." + std::string(name) + std::string(extension) + ".XXXXXX";
+  auto fail = [&](const std::string& path, int err) -> std::runtime_error {
+    return std::runtime_error("cannot write " + path + ": " + std::strerror(err));
+  };
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) throw fail(NumberedPath(dir, name, extension, 1), errno);
+  auto drop = [&](int err, const std::string& path) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return fail(path, err);
+  };
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw drop(n < 0 ? errno : EIO, temporary);
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) throw drop(errno, temporary);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temporary.c_str());
+    throw fail(temporary, err);
+  }
+  engine::KillPoint::Hit("debug-save-written");
+  // A link never replaces a file: a name another save took in the meantime is passed over.
+  for (int n = 1;; ++n) {
+    const std::string path = NumberedPath(dir, name, extension, n);
+    if (::link(temporary.c_str(), path.c_str()) == 0) {
+      ::unlink(temporary.c_str());
+      return path;
+    }
+    if (errno != EEXIST) {
+      const int err = errno;
+      ::unlink(temporary.c_str());
+      throw fail(path, err);
+    }
+  }
 }
 
 // --- groups ---

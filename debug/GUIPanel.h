@@ -42,6 +42,15 @@ class GUIPanel {
 
   // <persistent data folder>/DebugTool/, created when missing. Saves of the pages go here.
   static std::string debugDir();
+  // A path debugDir() + name + extension that no file takes yet, else with "_2", "_3", ...
+  // after the name.
+  static std::string NewFilePath(std::string_view name, std::string_view extension);
+  // Writes `text` as a new file of that name (the same way: never over an earlier save) and
+  // returns its path. The bytes go to a temporary file in the same folder, which gets the name
+  // only once it is whole on the disk, so that a kill or a full disk leaves no part of a file
+  // under it. A failure throws std::runtime_error with the path.
+  static std::string SaveNewFile(std::string_view name, std::string_view extension,
+                                 std::string_view text);
 };
 
 class GUIPanelGroup : public GUIPanel {

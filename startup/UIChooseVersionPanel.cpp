@@ -81,6 +81,7 @@ engine::Routine UIChooseVersionPanel::RequestVersions() {
   } catch (const std::exception& e) {
     LogCaught("HotStart Version Error code 3: ", e);
     // Entries set up before the error still lead on; with none the chooser would wait forever.
+    HideUnusableCells(setUpCells_);
     if (usableEntries_ == 0) Fail(e.what());
   }
 }
@@ -97,6 +98,7 @@ ui::UIGridContainer* UIChooseVersionPanel::grid() {
 
 void UIChooseVersionPanel::ParseResInfoJsonData(const std::string& text) {
   usableEntries_ = 0;
+  setUpCells_ = 0;
   const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (!json.is_object()) {
     EngineLog::Error("HotStart Version json data is null");
@@ -127,21 +129,35 @@ void UIChooseVersionPanel::ParseResInfoJsonData(const std::string& text) {
   if (!entryGrid) throw std::runtime_error(std::string("no entry grid at ") + kGridPath);
   entryGrid->SetMaxCount(static_cast<int>(entries.size()));
   auto& items = entryGrid->controlList;
-  for (std::size_t i = 0; i < items.size() && i < entries.size(); ++i) {
+  for (std::size_t i = 0; i < items.size() && i < entries.size(); ++i, setUpCells_ = i) {
     engine::SceneObject* item = items[i].get();
     if (!item) continue;
     const std::vector<std::string> parts = SplitText(entries[i], '#');
     auto* label = core::TransformEx::Find<widgets::UILabel>(&item->transform(), kItemLabelPath);
-    if (parts.size() < 2) continue;
+    if (parts.size() < 2) {
+      item->SetActive(false);
+      continue;
+    }
     const std::int32_t id = ParseInt32(parts[0]);
+    if (!label) throw std::runtime_error("entry item " + item->name() + " has no label");
     auto self = shared_from_this();
     widgets::UIEventListener::Get(item, id)->onClick +=
         [self](engine::SceneObject* btn) { self->OnBtnClick(btn); };
     ++usableEntries_;
-    if (!label) throw std::runtime_error("entry item " + item->name() + " has no label");
     label->SetText(parts[1]);
   }
+  HideUnusableCells(setUpCells_);
   if (usableEntries_ == 0) Fail("no entry of the list has an id and a name: " + text);
+}
+
+void UIChooseVersionPanel::HideUnusableCells(std::size_t first) {
+  ui::UIGridContainer* entryGrid = grid();
+  if (!entryGrid) return;
+  auto& items = entryGrid->controlList;
+  for (std::size_t i = first; i < items.size(); ++i)
+    if (engine::SceneObject* item = items[i].get()) item->SetActive(false);
+  // The cells left close up.
+  entryGrid->Reposition();
 }
 
 void UIChooseVersionPanel::OnBtnClick(engine::SceneObject* btn) {

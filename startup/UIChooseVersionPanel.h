@@ -46,10 +46,14 @@ class UIChooseVersionPanel : public std::enable_shared_from_this<UIChooseVersion
   // The list cannot lead anywhere: the player sees why on a red tip and the start-up stops.
   void Fail(const std::string& reason);
   void OnLoadedCompelte(engine::SceneObject* go);
+  // Takes the cells from `first` on, and those without a click handler, off the grid: a cell
+  // that leads nowhere is not shown.
+  void HideUnusableCells(std::size_t first);
 
   engine::ObjectRef<engine::SceneObject> panelObject_;
   engine::ObjectRef<ui::UIGridContainer> _grid;
   int usableEntries_ = 0;  // entries of the last list with a click handler
+  std::size_t setUpCells_ = 0;  // cells of the last list looked at, usable or not
 };
 
 }  // namespace startup

@@ -37,7 +37,7 @@ void LogConsoleSamples() {
   EngineLog::Info("演示：正在检查资源更新");
   EngineLog::Info("演示：服务器列表已载入，共 2 个服务器");
   EngineLog::Warning("演示：网络较慢，下载可能需要更长时间");
-  EngineLog::Error("演示：读取本地配置失败，已使用默认设置");
+  EngineLog::Error("演示：读取本地配置失败，已使用默认设置\n  文件：Config/local.json\n  原因：文件不存在");
 }
 
 // The centre of the last traced control of `kind` whose text starts with `prefix`.
@@ -89,7 +89,7 @@ DemoDriver::DemoDriver(std::string screenshotDir, bool autoClick, bool debugWind
 DemoDriver::~DemoDriver() = default;
 
 void DemoDriver::ChooseFirstEntry() {
-  if (!autoClick_) return;
+  if (!autoClick_ || chooserSkipped_) return;
   EngineLog::Info("demo: choosing the first entry");
   widgetkit::UICamera::ClickObject(Below("UIChooseVersionPanel(Clone)", "view/grid/item(Clone)"));
 }
@@ -139,6 +139,8 @@ void DemoDriver::StartPageWalk() {
       {K::Tab, "Infomation"},
       {K::Tab, "Graphics"},
       {K::Save, "8-debug-graphics.png"},
+      {K::Tab, "Quality"},
+      {K::Save, "9-debug-quality.png"},
   };
   pageStep_ = 0;
   EngineLog::Info("demo: the debug window walks through its pages");
@@ -193,12 +195,19 @@ void DemoDriver::AfterFrame() {
   }
   switch (step_) {
     case Step::Chooser: {
+      // An entry list that asks for no choice, or cannot be had, leads past the chooser.
+      const bool past = startup != Startup::Value::Booting && startup != Startup::Value::Chooser;
       SceneObject* item = startup == Startup::Value::Chooser
                               ? Below("UIChooseVersionPanel(Clone)", "view/grid/item(Clone)")
                               : nullptr;
-      if (!Settled(item && engine::Time::time() > 0.3f)) break;
-      EngineLog::Info("demo: the server-entry chooser is shown");
-      Save("1-chooser.png");
+      if (!Settled(past || (item && engine::Time::time() > 0.3f))) break;
+      chooserSkipped_ = past;
+      if (past) {
+        EngineLog::Info("demo: the start-up went on without the chooser");
+      } else {
+        EngineLog::Info("demo: the server-entry chooser is shown");
+        Save("1-chooser.png");
+      }
       if (debugWindow_ && RJFramework::DebugTool::hasInstance()) {
         LogConsoleSamples();
         RJFramework::DebugTool::instance()->SetMinimize(false);

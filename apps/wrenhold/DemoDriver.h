@@ -9,14 +9,15 @@ namespace player {
 
 // Walks the demo through the start-up: notices each screen, saves it as a PNG, and (with
 // auto-click) chooses the first server entry and confirms the update-size dialog the way a tap
-// would. Follows the start-up by its step (host::StartupStep). Asks the player to quit once the
-// game module has run for a while, or at once when the start-up fails.
+// would. Follows the start-up by its step (host::StartupStep), past the screens a start-up
+// skips. Asks the player to quit once the game module has run for a while, or at once when the
+// start-up fails.
 //
 // With the debug window (debugWindow), at the chooser it also logs a few lines (Chinese text, a
-// warning, an error), opens the window on its console with every filter on, pictures it, closes
-// it and pictures the icon, tinted by the error. After the hand-over it walks the window through
+// warning, an error of three lines), opens the window on its console with every filter on,
+// pictures it, closes it and pictures the icon, tinted by the error. After the hand-over it walks the window through
 // a few pages by taps on their toolbars (message log with the game's messages, object profiler
-// with two snapshots and their difference, hierarchy, graphics) and pictures each.
+// with two snapshots and their difference, hierarchy, graphics, quality) and pictures each.
 class DemoDriver {
  public:
   DemoDriver(std::string screenshotDir, bool autoClick, bool debugWindow = false);
@@ -58,6 +59,7 @@ class DemoDriver {
   std::vector<glm::vec2> taps_;  // screen pixels, top-left origin
   bool tapDown_ = false;
   bool filtersTapped_ = false;
+  bool chooserSkipped_ = false;  // the start-up went on without asking for an entry
   Step step_ = Step::Chooser;
   int readyFrames_ = 0;
   bool handedOver_ = false;

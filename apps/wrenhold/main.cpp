@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -44,6 +45,15 @@ bool ReadKey(const fs::path& path, std::string& key, std::string& error) {
   return true;
 }
 
+// The GL driver keeps its compiled shaders under the player's cache folder, not in the user's
+// ~/.cache, unless the user has chosen a place for them. Set before any thread starts.
+void KeepDriverCacheInside(const std::string& cache) {
+  if (std::getenv("MESA_SHADER_CACHE_DIR") || std::getenv("MESA_GLSL_CACHE_DIR")) return;
+  std::error_code ec;
+  fs::create_directories(cache, ec);  // the driver makes only its own folder inside
+  setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 0);
+}
+
 // Points the player at the embedded demo servers and the packed demo content.
 bool SetUpDemo(const player::PlayerOptions& o, const std::string& work, player::DemoServer& server,
                std::string& data, std::string& error) {
@@ -76,6 +86,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string data = player::ReadOnlyFolder(o);
+  KeepDriverCacheInside(folders->cache);
 
   player::DemoServer demo;
   if (!o.settings.empty() && !host::PlayerSettings::LoadFile(o.settings, error)) {

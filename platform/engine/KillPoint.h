@@ -16,6 +16,8 @@ namespace engine {
 //   download-moved     a verified package has been moved into the download folder
 //   commit-catalogue   the commit has written the new catalogue, not yet the version file
 //   commit-version     the commit has written the version file, before it is made the local one
+// Elsewhere:
+//   debug-save-written a debug-window save is whole in its temporary file, not yet named
 class KillPoint {
  public:
   static constexpr const char* kVariable = "WRENHOLD_KILL_AT";

@@ -1065,8 +1065,46 @@ ListClipper ListClipper::Begin(int count, float rowHeight) {
   return clip;
 }
 
+ListClipper ListClipper::Begin(int count, const std::function<float(int)>& top) {
+  ListClipper clip;
+  clip.count = std::max(0, count);
+  State& s = state();
+  if (!s.installed) {
+    clip.last = clip.count;
+    return clip;
+  }
+  Group& g = Top();
+  clip.id_ = NextId();
+  // Where row i starts, pixels below the list's own start.
+  auto at = [&](int i) { return (top(i) + kSpacing * static_cast<float>(i)) * S(); };
+  const ImRect visible = ImGui::GetCurrentWindow()->ClipRect;
+  const float above = visible.Min.y - g.cursor.y, below = visible.Max.y - g.cursor.y;
+  // The first row that ends below the top of the view, then the first that starts below it.
+  auto search = [&](int lo, int hi, auto&& past) {
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (past(mid))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo;
+  };
+  clip.first = search(0, clip.count, [&](int i) { return at(i + 1) > above; });
+  clip.last = search(clip.first, clip.count, [&](int i) { return at(i) >= below; });
+  const float start = at(clip.first);
+  clip.rest_ = (at(clip.count) - at(clip.last)) / S();
+  Layout::Space(start / S());
+  clip.start_ = Top().horizontal ? 0 : Top().cursor.y;
+  return clip;
+}
+
 void ListClipper::End(const ListClipper& clip) {
   if (!state().installed || clip.id_ == 0) return;
+  if (clip.rest_ >= 0) {
+    Layout::Space(clip.rest_);
+    return;
+  }
   Group& g = Top();
   float pitch = clip.pitch_;
   const int drawn = clip.last - clip.first;

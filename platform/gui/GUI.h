@@ -228,18 +228,24 @@ class Layout {
 // `rowHeight` (units) is a first estimate of the distance from one row's top to the next; from
 // the next pass on the clipper uses the distance the drawn rows really took (spacing included).
 // Rows are expected to be of one height. Outside a GUI pass every row is "visible".
+//
+// Rows of several heights: `top(i)` is the height (units) of the rows before row i, without the
+// spacing between rows, which the clipper adds; it is asked for i from 0 to count (the whole
+// list), must not decrease, and is called only a few dozen times a pass (a halving search).
 struct ListClipper {
   int count = 0;
   float rowHeight = 0;
   int first = 0;
   int last = 0;
   static ListClipper Begin(int count, float rowHeight);
+  static ListClipper Begin(int count, const std::function<float(int)>& top);
   static void End(const ListClipper& clip);
 
   // Internal to the host.
   unsigned id_ = 0;
   float pitch_ = 0;
   float start_ = 0;
+  float rest_ = -1;  // rows of several heights: the space after the last drawn row, units
 };
 
 class Clipboard {

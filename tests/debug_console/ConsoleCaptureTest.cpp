@@ -1,10 +1,16 @@
 // Capture, split, counts, clear and save of the console page, fed by the real engine log.
 
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "ConsoleTestSupport.h"
+#include "platform/engine/KillPoint.h"
 #include "support/LogCapture.h"
 
 namespace consoletest {
@@ -125,7 +131,17 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-TEST_F(ConsoleTest, SaveWritesTheShownMessagesUnderALocalTimeName) {
+// The save's folder: the files a save left there, by name.
+std::vector<std::string> SavedNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ConsoleTest, TheSaveButtonWritesTheShownMessagesUnderALocalTimeName) {
   panel().SetClock(FixedTime);
   EngineLog::Error("dup");
   EngineLog::Warning("hidden warning");
@@ -133,28 +149,73 @@ TEST_F(ConsoleTest, SaveWritesTheShownMessagesUnderALocalTimeName) {
   EngineLog::Info("hidden info");
   EngineLog::Exception("x\nstack traceback:\n\tnot saved");
   EngineLog::Assert(false, "断言");
-  const auto path = savePath();
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path) << "an older, longer save that must not survive\n";
+  Frames();
 
-  panel().Save();
+  ClickOn(gui::TraceItem::Kind::Button, "Save");
 
   // Only the error group, repeats included, without stack traces; UTF-8 bytes as logged.
-  EXPECT_EQ(ReadFile(path), "dup\ndup\nx\n断言\n");
+  EXPECT_EQ(ReadFile(savePath()), "dup\ndup\nx\n断言\n");
+  EXPECT_EQ(SavedNames(savePath().parent_path()),
+            std::vector<std::string>{savePath().filename().string()});
   // Headless, opening the file is a log line with its path, which the page itself captures.
-  EXPECT_EQ(panel().nodes().back().message, "OpenPath: " + path.string());
+  EXPECT_EQ(panel().nodes().back().message, "OpenPath: " + savePath().string());
 }
 
-TEST_F(ConsoleTest, AFailedSaveSaysWhere) {
+TEST_F(ConsoleTest, ASecondSaveInTheSameSecondKeepsTheFirst) {
+  panel().SetClock(FixedTime);
+  EngineLog::Error("first");
+  panel().Save();
+  EngineLog::Error("second");
+  panel().Save();
+  EXPECT_EQ(ReadFile(savePath()), "first\n");
+  const auto second = savePath().parent_path() / "Console_20240305_070809_2.txt";
+  EXPECT_EQ(ReadFile(second), "first\nsecond\n");
+  EXPECT_EQ(SavedNames(savePath().parent_path()),
+            (std::vector<std::string>{savePath().filename().string(), second.filename().string()}))
+      << "no temporary file is left behind";
+}
+
+TEST_F(ConsoleTest, AFailedSaveSaysWhereAndLeavesNoFile) {
   panel().SetClock(FixedTime);
   EngineLog::Error("e");
-  std::filesystem::create_directories(savePath());  // a folder where the file should go
+  // A file where the save's folder should be.
+  std::ofstream(savePath().parent_path()) << "not a folder";
   try {
     panel().Save();
     FAIL() << "a save that wrote nothing reported success";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find(savePath().string()), std::string::npos) << e.what();
   }
+  EXPECT_EQ(ReadFile(savePath().parent_path()), "not a folder");
+}
+
+// A save killed once its bytes are written but before they have their name (the child run of
+// this test program): the earlier save stays whole, and no empty or partial save appears.
+TEST_F(ConsoleTest, ASaveKilledHalfWayLeavesTheLastWholeFileAndNoEmptyOne) {
+  if (const char* childDir = std::getenv("CONSOLE_SAVE_DIR")) {
+    engine::Application::SetFolders(childDir, childDir, childDir);
+    panel().SetClock(FixedTime);
+    for (int i = 0; i < 1000; ++i) EngineLog::Error("line " + std::to_string(i));
+    panel().Save();  // killed inside
+    return;
+  }
+  const auto folder = dir_.path() / "child";
+  std::filesystem::create_directories(folder / "DebugTool");
+  std::ofstream(folder / "DebugTool" / savePath().filename()) << "the last whole save\n";
+  const std::string command =
+      "CONSOLE_SAVE_DIR='" + folder.string() + "' " +
+      std::string(engine::KillPoint::kVariable) + "=debug-save-written:1 '" +
+      std::filesystem::read_symlink("/proc/self/exe").string() +
+      "' --gtest_filter=ConsoleTest.ASaveKilledHalfWayLeavesTheLastWholeFileAndNoEmptyOne "
+      ">/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  const bool killed = (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
+                      (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL);
+  ASSERT_TRUE(killed) << "the child was not killed inside its save: status " << status;
+  EXPECT_EQ(ReadFile(folder / "DebugTool" / savePath().filename()), "the last whole save\n");
+  for (const std::string& name : SavedNames(folder / "DebugTool"))
+    EXPECT_FALSE(name.rfind("Console_", 0) == 0 && name != savePath().filename().string())
+        << name << " appeared";
 }
 
 }  // namespace

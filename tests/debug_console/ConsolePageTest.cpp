@@ -169,6 +169,24 @@ TEST_F(ConsolePageTest, ReturnMovesTheFocusIntoTheCommandFieldAndThenEntersIt) {
   EXPECT_EQ(focused_, "");
 }
 
+// Without an interpreter a command changes nothing the page shows: no row, no count, even for
+// a chunk that would print or raise an error.
+TEST_F(ConsolePageTest, AnEnteredCommandRunsNothing) {
+  ClickOn(Kind::Toggle, "Info Filter(0)");
+  EngineLog::Error("before");
+  Frames();
+  const auto before = RowTexts();
+  for (const char* chunk : {"print('x')", "error('boom')"}) {
+    Click(Center(Traced(Kind::TextArea).at(0)));
+    Type(chunk);
+    Frames();
+    ClickOn(Kind::Button, "Enter");
+    EXPECT_EQ(RowTexts(), before) << chunk;
+  }
+  EXPECT_NE(Find(Kind::Toggle, "Info Filter(0)"), nullptr);
+  EXPECT_NE(Find(Kind::Toggle, "Error Filter(1)"), nullptr);
+}
+
 TEST_F(ConsolePageTest, EnterButtonEmptiesTheCommandField) {
   Click(Center(Traced(Kind::TextArea).at(0)));
   Type("x = 1");
@@ -203,6 +221,46 @@ TEST_F(ConsolePageTest, AHundredThousandEntriesLayOutOnlyTheRowsInView) {
   const TraceItem* toggle = Find(Kind::Toggle, "Info Filter(100000)");
   ASSERT_NE(toggle, nullptr);
   EXPECT_TRUE(toggle->on);
+}
+
+// A message of several lines shows whole in its row, which is as tall as its lines, and a click
+// anywhere on it selects it.
+TEST_F(ConsolePageTest, ARowShowsItsWholeMessageAsTallAsItsLines) {
+  EngineLog::Error("one");
+  EngineLog::Error("读取失败\n第二行\nthird line");
+  EngineLog::Error("after");
+  Frames(2);
+  const auto rows = Rows();
+  ASSERT_EQ(RowTexts(), (std::vector<std::string>{Red("one"), Red("读取失败\n第二行\nthird line"),
+                                                  Red("after")}));
+  const float line = rows[2].rect.y - rows[1].rect.y - rows[1].rect.height;  // the spacing
+  EXPECT_GT(rows[1].rect.height, 2.5f * rows[0].rect.height - line);
+  EXPECT_FLOAT_EQ(rows[2].rect.y, rows[1].rect.y + rows[1].rect.height + line);
+  // The third line of the message lies on the row.
+  Click({rows[1].rect.x + 20, rows[1].rect.y + rows[1].rect.height - 4});
+  Frames();
+  EXPECT_EQ(Find(Kind::Label, Red("读取失败\n第二行\nthird line")) != nullptr, true)
+      << "the detail area shows the selected message";
+}
+
+// A long session of messages of one to five lines: only the rows in view are laid out, and the
+// rows stand one under the other.
+TEST_F(ConsolePageTest, AHundredThousandEntriesOfMixedHeightsLayOutOnlyTheRowsInView) {
+  constexpr int kEntries = 100000;
+  for (int n = 0; n < kEntries; ++n) {
+    std::string text = "entry " + std::to_string(n);
+    for (int l = 0; l < n % 5; ++l) text += "\n  at line " + std::to_string(l);
+    EngineLog::Error(text);
+  }
+  Frames(2);
+  const auto rows = Rows();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_LT(rows.size(), 60u) << "rows out of view were laid out";
+  EXPECT_EQ(rows[0].text, Red("entry 0"));
+  EXPECT_EQ(rows[4].text.substr(0, 22), Red("entry 4\n").substr(0, 22));
+  for (std::size_t k = 1; k < rows.size(); ++k)
+    EXPECT_GT(rows[k].rect.y, rows[k - 1].rect.y + rows[k - 1].rect.height - 0.5f)
+        << "row " << k << " overlaps the one before";
 }
 
 }  // namespace

@@ -29,15 +29,21 @@ class RecorderTest : public helperstest::FolderTest {
   }
 };
 
-TEST_F(RecorderTest, FieldsStartWithTheirValues) {
+// A recorder placed by hand and left as it is: each run makes its folder in the working folder
+// and goes through the whole list again from the first template.
+TEST_F(RecorderTest, AnUntouchedRecorderRecordsIntoRecordingsAndEveryRunStartsAtTheFirst) {
   ParticleBatchRecorder* r = MakeRecorder();
-  EXPECT_TRUE(r->templateGUIDs.empty());
-  EXPECT_EQ(r->outputFolder, "Recordings");
-  EXPECT_EQ(r->fps, 30);
-  EXPECT_EQ(r->width, 1920);
-  EXPECT_EQ(r->height, 1080);
-  EXPECT_EQ(r->recordSecondsPerEffect, 3.0f);
-  EXPECT_FALSE(r->currentInstance);
+  r->StartRecordingAll();
+  EXPECT_EQ(lines, std::vector<std::string>{"ParticleBatchRecorder：批量录制完成！"});
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "Recordings"));
+  r->templateGUIDs = {"g1", "g2"};
+  for (int run = 0; run < 2; ++run) {
+    lines.clear();
+    r->StartRecordingAll();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "ParticleBatchRecorder：当前录制第1个 录制总数量:2 ") << "run " << run;
+  }
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(RecorderTest, TheWholeRunLogsInTheStepItStartsIn) {

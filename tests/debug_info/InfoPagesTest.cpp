@@ -8,6 +8,7 @@
 #include "debug/DebugGyroscopeInputInfomationPanel.h"
 #include "debug/DebugLocationInputInfomationPanel.h"
 #include "debug/DebugPathInfomationPanel.h"
+#include "debug/DebugQualityInfomationPanel.h"
 #include "debug/DebugSceneInfomationPanel.h"
 #include "debug/DebugScreenInfomationPanel.h"
 #include "debug/DebugSummaryInputInfomationPanel.h"
@@ -354,6 +355,52 @@ TEST_F(InfoPages, EnvironmentAndGraphicsOfThisPlayer) {
 }  // namespace
 
 namespace {
+
+// At the window's font size the longest titles are wider than the column's least width; the
+// column takes the widest title of its page, so every title ends before its value begins.
+TEST_F(InfoPages, LongTitlesEndBeforeTheirValuesAndTheValuesStandInOneColumn) {
+  struct Case {
+    std::function<void(PageTest&)> show;
+    const char* title;
+  } cases[] = {
+      {[](PageTest& t) { t.Show<DebugGraphicsInfomationPanel>(); },
+       "Supports Raw Shadow Depth Sampling:"},
+      {[](PageTest& t) { t.Show<DebugGraphicsInfomationPanel>(); },
+       "Supports Cubemap Array Textures:"},
+      {[](PageTest& t) { t.Show<DebugQualityInfomationPanel>(); },
+       "Resolution Scaling Fixed DPI Factor:"},
+  };
+  gui::Style& label = gui::Gui::skin().label;
+  const int savedSize = label.fontSize;
+  label.fontSize = 18;  // the debug window's
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    c.show(*this);
+    Frames();
+    const auto& items = gui::Trace::items();
+    float valueLeft = -1;
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+      if (items[i].kind != gui::TraceItem::Kind::Label || items[i].text != c.title) continue;
+      const gui::TraceItem& title = items[i];
+      const gui::TraceItem& value = items[i + 1];
+      ASSERT_GT(label.CalcSize(c.title).x, RJFramework::GUIPanel::TITLE_WIDTH);
+      EXPECT_LE(label.CalcSize(c.title).x * scale, title.rect.width + 0.5f);
+      EXPECT_GE(value.rect.x, title.rect.x + title.rect.width);
+      valueLeft = value.rect.x;
+    }
+    ASSERT_GE(valueLeft, 0) << "no row titled so";
+    // A short title's value starts where the long one's does.
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+      if (items[i].kind == gui::TraceItem::Kind::Label &&
+          items[i + 1].kind == gui::TraceItem::Kind::Label &&
+          std::string_view(items[i].text).ends_with(":") &&
+          items[i].rect.y == items[i + 1].rect.y) {
+        EXPECT_FLOAT_EQ(items[i + 1].rect.x, valueLeft) << items[i].text;
+      }
+    }
+  }
+  label.fontSize = savedSize;
+}
 
 TEST_F(InfoPages, SwitchButtonsShareOneLineEnableFirst) {
   device::Sensors::UseScript(Phone(true));

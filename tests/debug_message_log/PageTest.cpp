@@ -121,15 +121,13 @@ TEST_F(MessageLogPage, SaveWritesEveryEntryOfFullListsInOrder) {
     const agreementtest::Item item = ItemNumbered(n);
     expected += AgreementTools::Print(LogType::RECEIVED, &item) + "\n";
   }
-  fs::create_directories(dir / "DebugTool");
-  std::ofstream(dir / ("DebugTool/" + std::string(kSaveName))) << "an older save, longer than any";
   page->Save();
   EXPECT_EQ(ReadSave(), expected);
 }
 
 TEST_F(MessageLogPage, ASaveThatCannotBeWrittenThrowsWithThePath) {
   const fs::path target = dir / ("DebugTool/" + std::string(kSaveName));
-  fs::create_directories(target);  // a folder where the file should go
+  std::ofstream(dir / "DebugTool") << "a file where the save's folder should be";
   try {
     page->Save();
     ADD_FAILURE() << "no error";

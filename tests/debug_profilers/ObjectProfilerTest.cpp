@@ -191,7 +191,9 @@ TEST_F(ObjectProfiler, SavingTheFirstSnapshotWithCompareOnNamesTheFileCompare) {
 TEST_F(ObjectProfiler, AFailedWriteThrowsWithThePathAndOpensNothing) {
   panel.TakeSample();
   const std::string path = debugFolder() + "ObjectProfiler_20240102_030405_Compare.md";
-  std::filesystem::create_directories(path);  // a folder where the file should go
+  // A file where the save's folder should be.
+  std::filesystem::remove_all(debugFolder());
+  std::ofstream(std::filesystem::path(debugFolder()).parent_path()) << "not a folder";
   testing_support::LogCapture capture;
   try {
     panel.SaveTimeSample(*panel.shownTimeSample(), true);

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,10 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/gfx/Device.h"
+#include "platform/android/Bridge.h"
+#include "platform/android/ChannelSdkSimulator.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/profiler/Capture.h"
 #include "platform/profiler/Profiler.h"
 
 namespace profilertest {
@@ -233,6 +239,79 @@ TEST_F(PageDrawing, TheSummaryRowsShowTheProfilersFiguresInMegabytes) {
   EXPECT_TRUE(Find(Kind::Button, "GC Collect"));
   EXPECT_TRUE(Find(Kind::Button, "Clear Memory"));
   EXPECT_TRUE(Find(Kind::Label, "<b>Android</b>"));
+}
+
+// The "Android" box: each of this process's memory statistics through the bridge stand-in, in
+// the platform's order, in megabytes.
+TEST_F(PageDrawing, TheSummarysAndroidRowsAreThisProcesssMemoryStatisticsInMegabytes) {
+  android::Bridge::Reset();
+  RJFramework::DebugToolUtil::ResetForTests();
+  android::ChannelSdkSimulator::Install({});
+  RJFramework::DebugSummaryProfilerPanel page;
+  Show(page);
+  Frames();
+  const auto stats = RJFramework::DebugToolUtil::memoryStats();  // what the pass read
+  const auto labels = Texts(Kind::Label);
+  auto at = std::find(labels.begin(), labels.end(), "<b>Android</b>");
+  ASSERT_NE(at, labels.end());
+  ASSERT_FALSE(stats.empty());
+  std::vector<std::string> shown(at + 1, labels.end()), wanted;
+  for (const auto& [key, value] : stats) {
+    wanted.push_back(key);
+    char mb[32];
+    std::snprintf(mb, sizeof mb, "%.3f MB", std::stod(value) / 1024);
+    wanted.push_back(mb);
+  }
+  EXPECT_EQ(shown, wanted);
+  android::Bridge::Reset();
+  RJFramework::DebugToolUtil::ResetForTests();
+}
+
+TEST_F(PageDrawing, TheUwaToggleSwitchesTheLauncherOffAndOn) {
+  engine::ObjectRef<engine::SceneObject> launcher(engine::SceneObject::Create("UWA_Launcher"));
+  RJFramework::DebugSummaryProfilerPanel page;
+  Show(page);
+  auto uwaButton = [this] {
+    const auto items = gui::Trace::items();
+    for (std::size_t i = 0; i + 1 < items.size(); ++i)
+      if (items[i].kind == Kind::Label && items[i].text == "UWA Enabled") return items[i + 1];
+    ADD_FAILURE() << "no UWA row";
+    return TraceItem{};
+  };
+  EXPECT_EQ(uwaButton().text, "True");
+  Click(Center(uwaButton()));
+  Frames();
+  EXPECT_FALSE(launcher->activeSelf());
+  EXPECT_EQ(uwaButton().text, "False");
+  Click(Center(uwaButton()));
+  Frames();
+  EXPECT_TRUE(launcher->activeSelf());
+}
+
+// "GC Collect" unloads first and then gives the freed heap back; "Clear Memory" the other way
+// round. The profiler's capture records the two steps of each press in the order they ran.
+TEST_F(PageDrawing, GcCollectAndClearMemoryRunTheirTwoStepsInTheirOwnOrders) {
+  using profiler::Profiler;
+  RJFramework::DebugSummaryProfilerPanel page;
+  Show(page);
+  page.EnableBinaryLog(true);
+  const std::string path = Profiler::captureFile();
+  Frames();
+  Press("GC Collect");
+  Frames(2);
+  Press("Clear Memory");
+  Frames(2);
+  page.EnableBinaryLog(false);
+  Profiler::SetEnabled(false);
+  Profiler::SetCaptureFile("");
+
+  std::vector<std::string> steps;
+  for (const auto& frame : profiler::ReadCapture(path).frames)
+    for (const auto& scope : frame.scopes)
+      if (scope.name == "UnloadUnusedAssets" || scope.name == "ReleaseFreeHeap")
+        steps.push_back(scope.name);
+  EXPECT_EQ(steps, (std::vector<std::string>{"UnloadUnusedAssets", "ReleaseFreeHeap",
+                                             "ReleaseFreeHeap", "UnloadUnusedAssets"}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <fstream>
 
 #include "ProfilerProbes.h"
 #include "debug/DebugSummaryProfilerPanel.h"
@@ -45,6 +46,11 @@ TEST_F(SummaryProfiler, EverySwitchOnNamesANewCaptureFileAndDisablingForgetsTheN
   EXPECT_FALSE(Profiler::captureOn());
   page.EnableBinaryLog(true);
   EXPECT_EQ(Profiler::captureFile(), debugFolder() + "Profiler_20240102_030410.raw");
+  // A second capture within the same second does not go on in the first one's file.
+  page.EnableBinaryLog(false);
+  std::ofstream(debugFolder() + "Profiler_20240102_030410.raw") << "the first capture";
+  page.EnableBinaryLog(true);
+  EXPECT_EQ(Profiler::captureFile(), debugFolder() + "Profiler_20240102_030410_2.raw");
 
   page.OnDisable();
   EXPECT_EQ(Profiler::captureFile(), "");

@@ -59,19 +59,6 @@ TEST(TimeText, MillisecondsWithTwoDecimals) {
   EXPECT_EQ(DebugToolUtil::GetTimeTextMS(0.0001234567), "0.12");
 }
 
-TEST(Interpreter, EntryPointsAreStubs) {
-  EXPECT_TRUE(DebugToolUtil::LuaDoString("return 1, 2, 3").empty());
-  EXPECT_TRUE(DebugToolUtil::LuaDoString("").empty());
-  DebugToolUtil::LuaGC();
-  EXPECT_EQ(DebugToolUtil::GetLuaMemoryMB(), 0.0f);
-  EXPECT_EQ(DebugToolUtil::GetLuaDestroyedObjectCount(), 0);
-  EXPECT_EQ(DebugToolUtil::GetLuaTotalObjectCount(), 0);
-  DebugToolUtil::SetLuaGCPause(200);
-  DebugToolUtil::SetLuaGCStepmul(400);
-  EXPECT_EQ(DebugToolUtil::luaGCPause(), 0);
-  EXPECT_EQ(DebugToolUtil::luaGCStepmul(), 0);
-}
-
 TEST(Interpreter, DebugRecordText) {
   lua_Debug ar{};
   ar.event = 2;

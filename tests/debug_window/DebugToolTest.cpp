@@ -2,16 +2,45 @@
 
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "DebugToolTestSupport.h"
 #include "debug/CSDebug.h"
 #include "debug/CSDebug_Online.h"
+#include "debug/DebugAccelerationInputInfomationPanel.h"
+#include "debug/DebugAgreementPanel.h"
+#include "debug/DebugAssetsDownloadPanel.h"
+#include "debug/DebugCompassInputInfomationPanel.h"
 #include "debug/DebugConsolePanel.h"
+#include "debug/DebugEnvironmentInfomationPanel.h"
+#include "debug/DebugGraphicsInfomationPanel.h"
+#include "debug/DebugGyroscopeInputInfomationPanel.h"
+#include "debug/DebugHierarchyPanel.h"
+#include "debug/DebugLocationInputInfomationPanel.h"
+#include "debug/DebugMemoryProfilerPanel.h"
+#include "debug/DebugObjectProfilerPanel.h"
+#include "debug/DebugPathInfomationPanel.h"
+#include "debug/DebugQualityInfomationPanel.h"
+#include "debug/DebugSceneInfomationPanel.h"
+#include "debug/DebugScreenInfomationPanel.h"
+#include "debug/DebugSettingPanel.h"
+#include "debug/DebugSummaryInputInfomationPanel.h"
+#include "debug/DebugSummaryProfilerPanel.h"
+#include "debug/DebugSystemInfomationPanel.h"
+#include "debug/DebugTimeInfomationPanel.h"
+#include "debug/DebugTouchInputInfomationPanel.h"
 #include "debug/DebugTool.h"
 #include "platform/engine/BuildInfo.h"
 #include "platform/engine/EngineLog.h"
+#include "platform/engine/AnimationClip.h"
+#include "platform/engine/AudioClip.h"
 #include "platform/engine/StoredSettings.h"
+#include "platform/gfx/Material.h"
+#include "platform/gfx/Mesh.h"
+#include "platform/gfx/Shader.h"
+#include "platform/gfx/Texture.h"
+#include "widgets/kit/DynamicFont.h"
 #include "resources/AssetObjects.h"
 
 namespace debugwindowtest {
@@ -144,8 +173,52 @@ TEST_F(DebugToolTest, TheWindowRegistersEveryPageUnderItsPath) {
     for (const auto& p : group->panels()) names.push_back(p->panelName);
     EXPECT_EQ(names, c.children) << c.group;
   }
-  EXPECT_NE(root->GetPanel<DebugConsolePanel>("Console"), nullptr);
-  EXPECT_EQ(root->GetPanel<DebugConsolePanel>("MessageLog"), nullptr);
+  // Each page is of its own kind: a page registered under another's path shows the wrong page.
+  using namespace RJFramework;
+  const std::pair<const char*, std::type_index> kinds[] = {
+      {"Console", typeid(DebugConsolePanel)},
+      {"MessageLog", typeid(Message::Agreement::DebugAgreementPanel)},
+      {"Hierarchy", typeid(DebugHierarchyPanel)},
+      {"Assets", typeid(GUIPanelGroup)},
+      {"Assets/DownloadRes", typeid(DebugAssetsDownloadPanel)},
+      {"Profiler", typeid(GUIPanelGroup)},
+      {"Profiler/Summary", typeid(DebugSummaryProfilerPanel)},
+      {"Profiler/Memory", typeid(GUIPanelGroup)},
+      {"Profiler/Memory/All", typeid(DebugMemoryProfilerPanel<engine::Object>)},
+      {"Profiler/Memory/Texture", typeid(DebugMemoryProfilerPanel<gfx::Texture>)},
+      {"Profiler/Memory/Mesh", typeid(DebugMemoryProfilerPanel<gfx::Mesh>)},
+      {"Profiler/Memory/Material", typeid(DebugMemoryProfilerPanel<gfx::Material>)},
+      {"Profiler/Memory/Shader", typeid(DebugMemoryProfilerPanel<gfx::Shader>)},
+      {"Profiler/Memory/AnimationClip", typeid(DebugMemoryProfilerPanel<engine::AnimationClip>)},
+      {"Profiler/Memory/AudioClip", typeid(DebugMemoryProfilerPanel<engine::AudioClip>)},
+      {"Profiler/Memory/Font", typeid(DebugMemoryProfilerPanel<widgetkit::DynamicFont>)},
+      {"Profiler/Memory/SceneObject", typeid(DebugMemoryProfilerPanel<engine::SceneObject>)},
+      {"Profiler/Memory/Component", typeid(DebugMemoryProfilerPanel<engine::Component>)},
+      {"Profiler/Object", typeid(DebugObjectProfilerPanel)},
+      {"Infomation", typeid(GUIPanelGroup)},
+      {"Infomation/System", typeid(DebugSystemInfomationPanel)},
+      {"Infomation/Environment", typeid(DebugEnvironmentInfomationPanel)},
+      {"Infomation/Screen", typeid(DebugScreenInfomationPanel)},
+      {"Infomation/Graphics", typeid(DebugGraphicsInfomationPanel)},
+      {"Infomation/Quality", typeid(DebugQualityInfomationPanel)},
+      {"Infomation/Input", typeid(GUIPanelGroup)},
+      {"Infomation/Input/Summary", typeid(DebugSummaryInputInfomationPanel)},
+      {"Infomation/Input/Touch", typeid(DebugTouchInputInfomationPanel)},
+      {"Infomation/Input/Location", typeid(DebugLocationInputInfomationPanel)},
+      {"Infomation/Input/Acceleration", typeid(DebugAccelerationInputInfomationPanel)},
+      {"Infomation/Input/Gyroscope", typeid(DebugGyroscopeInputInfomationPanel)},
+      {"Infomation/Input/Compass", typeid(DebugCompassInputInfomationPanel)},
+      {"Infomation/Other", typeid(GUIPanelGroup)},
+      {"Infomation/Other/Scene", typeid(DebugSceneInfomationPanel)},
+      {"Infomation/Other/Path", typeid(DebugPathInfomationPanel)},
+      {"Infomation/Other/Time", typeid(DebugTimeInfomationPanel)},
+      {"Setting", typeid(DebugSettingPanel)},
+  };
+  for (const auto& [path, kind] : kinds) {
+    GUIPanel* page = root->GetPanel(path);
+    ASSERT_NE(page, nullptr) << path;
+    EXPECT_EQ(std::type_index(typeid(*page)), kind) << path;
+  }
 }
 
 TEST_F(DebugToolTest, IconSizeAndScaleFollowTheScreenHeight) {
@@ -224,6 +297,34 @@ TEST_F(DebugToolTest, AnIconOffTheScreenInPixelsGoesBackTo10By10AndIsSaved) {
     Crash();
     EXPECT_FLOAT_EQ(StoredSettings::GetFloat("DebugWindow.iconX"), c.reset ? 10 : c.x);
   }
+}
+
+// A drag by the icon's title strip moves it; the new place is written back and stored at once.
+TEST_F(DebugToolTest, DraggingTheIconMovesItAndTheNewPlaceIsStored) {
+  Screen::SetSize(1280, 720);  // one unit a pixel
+  Show();
+  FrameLoop::RunFrame();
+  auto windows = Items(TraceItem::Kind::Window);
+  ASSERT_EQ(windows.size(), 1u);
+  const glm::vec2 from(windows[0].rect.x + 60, windows[0].rect.y + 8);
+  const glm::vec2 by(300, 200);
+  auto pointer = [](glm::vec2 p, bool down) {
+    engine::Input::QueuePointer({p.x, static_cast<float>(Screen::height()) - p.y}, down);
+    FrameLoop::RunFrame();
+  };
+  pointer(from, true);
+  for (int step = 1; step <= 4; ++step) pointer(from + by * (static_cast<float>(step) / 4), true);
+  pointer(from + by, false);
+  FrameLoop::RunFrame();
+
+  EXPECT_NEAR(*tool->iconX, DebugTool::DEFAULT_ICON_X + by.x, 1);
+  EXPECT_NEAR(*tool->iconY, DebugTool::DEFAULT_ICON_Y + by.y, 1);
+  windows = Items(TraceItem::Kind::Window);
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_NEAR(windows[0].rect.x, DebugTool::DEFAULT_ICON_X + by.x, 1);
+  Crash();
+  EXPECT_NEAR(StoredSettings::GetFloat("DebugWindow.iconX"), DebugTool::DEFAULT_ICON_X + by.x, 1);
+  EXPECT_NEAR(StoredSettings::GetFloat("DebugWindow.iconY"), DebugTool::DEFAULT_ICON_Y + by.y, 1);
 }
 
 TEST_F(DebugToolTest, TheSettingPageShowsEachSwitchAndAClickSavesIt) {

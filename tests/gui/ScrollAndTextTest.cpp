@@ -46,6 +46,62 @@ TEST_F(ScrollAndTextTest, ClipperLaysOutOnlyVisibleRowsOfAHundredThousand) {
   EXPECT_GT(scroll.y, 20.0f * 40000);
 }
 
+// Rows of one to four lines: the clipper finds the rows in view by the sum of the heights before
+// them, and every row stands right under the one before it, wherever the view is.
+TEST_F(ScrollAndTextTest, ClipperLaysOutOnlyVisibleRowsOfSeveralHeights) {
+  constexpr int kRows = 100000;
+  auto lines = [](int i) { return i % 4 + 1; };
+  std::vector<std::string> texts(kRows);
+  for (int i = 0; i < kRows; ++i) {
+    texts[i] = "row " + std::to_string(i);
+    for (int l = 1; l < lines(i); ++l) texts[i] += "\nmore";
+  }
+  glm::vec2 scroll{0, 0};
+  float line = 0, pad = 0;
+  auto top = [&](int i) {
+    // Full cycles of 1+2+3+4 lines, then the rest.
+    const long whole = i / 4 * 10L + (i % 4) * (i % 4 + 1) / 2;
+    return static_cast<float>(i) * pad + static_cast<float>(whole) * line;
+  };
+  Probe([&] {
+    Gui::BeginRegion({0, 0, kWidth, kHeight});
+    const gui::Style& label = Gui::skin().label;
+    line = label.CalcSize("|\n|").y - label.CalcSize("|").y;
+    pad = label.CalcSize("|").y - line;
+    scroll = Layout::BeginScroll(scroll);
+    auto clip = gui::ListClipper::Begin(kRows, std::function<float(int)>(top));
+    for (int i = clip.first; i < clip.last; ++i) Layout::Label(texts[i]);
+    gui::ListClipper::End(clip);
+    Layout::EndScroll();
+    Gui::EndRegion();
+  });
+  Frames(2);
+  for (int at : {0, 50001, 77777}) {
+    SCOPED_TRACE(at);
+    scroll.y = top(at) + 4.0f * static_cast<float>(at);  // the row's own top, spacing included
+    Frames(2);
+    auto rows = Traced(Kind::Label);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_LT(rows.size(), 40u) << "rows out of view were laid out";
+    const int first = std::stoi(rows.front().text.substr(4));
+    EXPECT_NEAR(first, at, 1);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const int i = first + static_cast<int>(k);
+      EXPECT_EQ(rows[k].text, texts[i]);
+      EXPECT_FLOAT_EQ(rows[k].rect.height, line * lines(i) + pad) << texts[i];
+      if (k > 0) {
+        EXPECT_FLOAT_EQ(rows[k].rect.y, rows[k - 1].rect.y + rows[k - 1].rect.height + 4);
+      }
+    }
+  }
+  // The whole range is reserved: the view goes down to the last row.
+  scroll.y = 1e9f;
+  Frames(2);
+  auto rows = Traced(Kind::Label);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back().text, texts[kRows - 1]);
+}
+
 TEST_F(ScrollAndTextTest, RichRunsDrawInTheirColours) {
   Probe([] {
     gui::Style big = Gui::skin().label;

@@ -80,6 +80,55 @@ TEST_F(PlayerFolders, TheUsersFoldersUnlessOutNamesOne) {
   }
 }
 
+// The GL driver's shader cache too: a run with --out writes nothing in the home, and the
+// driver's own variable, when the user sets it, still decides.
+TEST_F(PlayerFolders, AnOutRunWritesNothingInTheHomeAndTheUsersDriverCacheWins) {
+  Run("--sample-scene --frames 2 --size 160x90 --out ../out", Env(false));
+  EXPECT_TRUE(Empty("home")) << Log();
+  EXPECT_TRUE(Has("out/cache")) << Log();
+
+  fs::create_directories(dir / "shaders");
+  fs::remove_all(dir / "out");
+  Run("--sample-scene --frames 2 --size 160x90 --out ../out",
+      Env(false) + " MESA_SHADER_CACHE_DIR='" + (dir / "shaders").string() + "'");
+  EXPECT_TRUE(Empty("home")) << Log();
+  EXPECT_FALSE(fs::exists(dir / "out/cache/mesa_shader_cache")) << Log();
+}
+
+// The demo with --auto-click reaches the game module on every road the entry list sends the
+// start-up down, and its boot finds the metadata images the demo content ships.
+TEST_F(PlayerFolders, TheAutoClickedDemoHandsOverWithOrWithoutAChooser) {
+  const fs::path built = WRENHOLD_SHARE_DIR;
+  struct Case {
+    const char* name;
+    const char* list;  // the entry list served, nullptr: none (404)
+  } cases[] = {
+      {"two entries", "{\"code\": \"1\", \"data\": \"7#East,8#West\"}"},
+      {"no list", nullptr},
+      {"one entry", "{\"code\": \"1\", \"data\": \"7#East\"}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path content = dir / "content";
+    fs::remove_all(content);
+    fs::remove_all(dir / "out");
+    fs::create_directories(content);
+    for (const char* shared : {"keys", "builtin", "clientpzdata.json"})
+      fs::create_symlink(built / shared, content / shared);
+    fs::copy(built / "www", content / "www", fs::copy_options::recursive);
+    const fs::path list = content / "www/serverlist/entry_list_7.txt";
+    fs::remove(list);
+    if (c.list) std::ofstream(list) << c.list;
+    EXPECT_EQ(Run("--out ../out --auto-click --size 160x90 --frames 2000 --content '" +
+                      content.string() + "'",
+                  Env(false)),
+              0)
+        << Log();
+    EXPECT_NE(Log().find("HotMain.InIt"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("metadata image skipped"), std::string::npos) << Log();
+  }
+}
+
 TEST_F(PlayerFolders, WithoutAHomeTheRunStopsAndSaysWhy) {
   EXPECT_EQ(Run("--sample-scene --frames 1", "-u HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME"), 2);
   EXPECT_NE(Log().find("--out"), std::string::npos) << Log();

@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"NullData", R"({"code": "1", "data": null})", {}, false, "", "has no \"data\""},
         ListCase{"DataAsAList", R"({"code": "1", "data": [1, 2]})", {}, false, "",
                  "\"data\" is not a text"},
-        ListCase{"NoUsableEntry", R"({"code": "1", "data": "East,West"})", {"", ""}, false, "",
+        ListCase{"NoUsableEntry", R"({"code": "1", "data": "East,West"})", {}, false, "",
                  "no entry of the list has an id and a name"},
         ListCase{"NullCode",
                  R"({"code": null, "data": "3#East,5#West"})",
@@ -151,30 +151,46 @@ INSTANTIATE_TEST_SUITE_P(
                  "value of \"code\" is null"},
         ListCase{"EmptyEntry",
                  R"({"code": "1", "data": "3#East,,5#West"})",
-                 {"East", "", "West"},
+                 {"East", "West"},
                  false,
                  ""},
         ListCase{"IdNotANumber",
                  R"({"code": "1", "data": "3#East,x#Bad,5#West"})",
-                 {"East", "", ""},
+                 {"East"},
                  false,
                  "HotStart Version Error code 3: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EntryList, AnEntryWithoutANameIsNotClickableAndOneAfterABadIdIsNotSetUp) {
-  SetEntryList(R"({"code": "1", "data": "3#East,,x#Bad,5#West"})");
-  Boot();
-  ASSERT_TRUE(RunUntil([] { return EntryCells() == 4; }));
-  Settle();
-  ASSERT_TRUE(Click(EntryCell(1)));
-  ASSERT_TRUE(Click(EntryCell(3)));
-  Settle();
-  EXPECT_EQ(host::CSConstantPlatformID::platformID, host::CSConstantPlatformID::kUnset);
-  EXPECT_FALSE(Shown(kProgress));
-  ASSERT_TRUE(Click(EntryCell(0)));
-  ASSERT_TRUE(RunUntil([this] { return HandedOver(); })) << Describe(logs);
-  EXPECT_EQ(host::CSConstantPlatformID::platformID, 3);
-  EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(3)}));
+// Only cells that lead on are shown, closed up in the grid, and each of them leads on.
+TEST_F(EntryList, OnlyUsableEntriesAreCellsAndEachOneLeadsOn) {
+  struct Case {
+    const char* data;
+    std::vector<std::string> labels;
+    int click;  // the shown cell clicked
+    int id;     // the entry id it chooses
+  } cases[] = {
+      {"3#East,,5#West", {"East", "West"}, 1, 5},
+      {",East,9#North,", {"North"}, 0, 9},
+      {"3#East,,x#Bad,5#West", {"East"}, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    TearDown();
+    SetUp();
+    SetEntryList(std::string(R"({"code": "1", "data": ")") + c.data + "\"}");
+    Boot();
+    ASSERT_TRUE(RunUntil([] { return EntryCells() > 0; })) << Describe(logs);
+    Settle();
+    ASSERT_EQ(EntryLabels(), c.labels);
+    // The shown cells stand one under the other, from the grid's first place on.
+    for (int i = 1; i < EntryCells(); ++i)
+      EXPECT_EQ(EntryCell(i)->transform().localPosition().y,
+                EntryCell(i - 1)->transform().localPosition().y - 120.0f);
+    ASSERT_TRUE(Click(EntryCell(c.click)));
+    ASSERT_TRUE(RunUntil([this] { return HandedOver(); })) << Describe(logs);
+    EXPECT_EQ(host::CSConstantPlatformID::platformID, c.id);
+    EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(c.id)}));
+  }
 }
 
 TEST_F(EntryList, AFailedRequestIsAskedOnceMoreAtTheSameAddress) {
