@@ -115,12 +115,12 @@ void BM_AddedLitObjects(benchmark::State& state) {
     replays.push_back(Seconds(t));
     state.PauseTiming();
     extra->SetActive(false);
-    gfx::RenderFrame();  // the first frame after a switch is not the one measured
+    TimedFrame();  // the first frame after a switch is not the one measured
     state.ResumeTiming();
     emptyFrames.push_back(TimedFrame());
     state.PauseTiming();
     extra->SetActive(true);
-    gfx::RenderFrame();
+    TimedFrame();
     state.ResumeTiming();
   }
   const double f = benchutil::Median(frames), r = benchutil::Median(replays),
@@ -141,6 +141,7 @@ void BM_AddedLitObjects(benchmark::State& state) {
 BENCHMARK(BM_AddedLitObjects)
     ->ArgNames({"objects", "post"})
     ->ArgsProduct({{0, 10, 100, 1000}, {0, 1}})
+    ->Iterations(20)  // medians of 20 frames of each kind
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -56,9 +56,18 @@ bool DeviceState::UseProgram(GLuint p) {
 
 void DeviceState::BindTexture(int unit, GLuint tex) {
   if (unit < 0 || unit >= 16 || textures_[unit] == tex) return;
-  glActiveTexture(GL_TEXTURE0 + unit);
+  if (unit != activeUnit_) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    activeUnit_ = unit;
+  }
   glBindTexture(GL_TEXTURE_2D, tex);
   textures_[unit] = tex;
+}
+
+void DeviceState::BindVertexArray(GLuint vertexArray) {
+  if (vertexArray == vertexArray_) return;
+  glBindVertexArray(vertexArray);
+  vertexArray_ = vertexArray;
 }
 
 namespace {

@@ -59,6 +59,26 @@ class DeviceState {
   void BindTexture(int unit, GLuint texture);
   void InvalidateTextures() {
     for (auto& t : textures_) t = ~0u;
+    activeUnit_ = -1;
+  }
+  void BindVertexArray(GLuint vertexArray);
+  // A vertex array that goes away: GL falls back to none when it was bound.
+  void ForgetVertexArray(GLuint vertexArray) {
+    if (vertexArray_ == vertexArray) vertexArray_ = ~0u;
+  }
+  // Something drew with vertex arrays of its own (the immediate GUI).
+  void InvalidateVertexState() {
+    vertexArray_ = ~0u;
+    attributeDefaults_ = 0;
+  }
+  // Constant attribute values are context state, not the vertex array's: set once, they hold
+  // for every mesh that lacks the attribute. An attribute read from an array may not keep its
+  // constant through a draw (older GL left it undefined), so it counts as unset after one.
+  // Returns the attributes of `lacking` (bits by location) whose default must be set now.
+  unsigned AttributeDefaultsToSet(unsigned lacking, unsigned arrays) {
+    const unsigned todo = lacking & ~attributeDefaults_;
+    attributeDefaults_ = (attributeDefaults_ | lacking) & ~arrays;
+    return todo;
   }
   void Apply(const ResolvedState& s);
   // Depth bias added to every draw (SetGlobalDepthBias).
@@ -78,6 +98,9 @@ class DeviceState {
   bool scissorOn_ = false;
   int scissor_[4] = {-1, -1, -1, -1};
   GLuint textures_[16] = {};
+  int activeUnit_ = -1;
+  GLuint vertexArray_ = ~0u;
+  unsigned attributeDefaults_ = 0;  // attributes known to hold their default constant
   ResolvedState state_;
   bool stateValid_ = false;
   float biasConst_ = 0, biasSlope_ = 0;
