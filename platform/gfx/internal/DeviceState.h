@@ -43,6 +43,29 @@ struct ResolvedState {
   bool operator==(const ResolvedState&) const = default;
 };
 
+// The fixed-function state as GL holds it, in GL's terms.
+struct GlRenderState {
+  bool cull = false;
+  GLenum cullFace = 0;
+  bool depthTest = false;
+  GLenum depthFunc = 0;
+  bool depthMask = true;
+  bool blend = false;
+  GLenum blendFunc[4] = {};
+  GLenum blendEquation = 0;
+  int colorMask = 0;
+  bool offset = false;
+  float offsetFactor = 0, offsetUnits = 0;
+  bool stencil = false;
+  GLenum stencilFunc = 0;
+  int stencilRef = 0, stencilReadMask = 0, stencilWriteMask = 0;
+  GLenum stencilOps[3] = {};  // fail, depth fail, pass
+  // Clear values, each known once a clear has sent it.
+  float clearColor[4] = {};
+  float clearDepth = 0;
+  bool clearColorKnown = false, clearDepthKnown = false, clearStencilZero = false;
+};
+
 // Cached GL state so that draws change only what differs.
 class DeviceState {
  public:
@@ -102,7 +125,9 @@ class DeviceState {
   GLuint vertexArray_ = ~0u;
   unsigned attributeDefaults_ = 0;  // attributes known to hold their default constant
   ResolvedState state_;
-  bool stateValid_ = false;
+  bool stateValid_ = false;  // state_ (with the depth bias) is what GL holds
+  GlRenderState gl_;
+  bool glKnown_ = false;  // gl_ is what GL holds; false: everything is sent
   float biasConst_ = 0, biasSlope_ = 0;
 };
 
