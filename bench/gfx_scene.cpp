@@ -76,14 +76,14 @@ void BM_LayerCpuPerDraw(benchmark::State& state) {
   cam->SetClearFlags(gfx::CameraClearFlags::SolidColor);
   auto* sun = engine::SceneObject::Create("Sun")->AddComponent<gfx::Light>();
   sun->type = gfx::LightType::Directional;
-  gfx::RenderCameras({cam});
+  gfx::RenderCameras({&cam, 1});
   gfx::Device::Finish();
   gfx::Stats::EnableSubmitTiming(true);
   gfx::Stats::Reset();
   double layer = 0.0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    gfx::RenderCameras({cam});
+    gfx::RenderCameras({&cam, 1});
     layer += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.PauseTiming();
     gfx::Device::Finish();

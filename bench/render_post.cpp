@@ -70,11 +70,17 @@ struct World {
   std::unique_ptr<render::TQPipelineEffectProfile> profile;
 };
 
+// Each frame waits for the GPU, the measured ones and the reference's alike: frames that
+// overlap the GPU's work of the one before would make the reference look cheaper.
 double FrameSeconds(int frames) {
-  const auto start = Clock::now();
-  for (int i = 0; i < frames; ++i) gfx::RenderFrame();
-  gfx::Device::Finish();
-  return std::chrono::duration<double>(Clock::now() - start).count() / frames;
+  double total = 0.0;
+  for (int i = 0; i < frames; ++i) {
+    const auto start = Clock::now();
+    gfx::RenderFrame();
+    gfx::Device::Finish();
+    total += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  return total / frames;
 }
 
 World* world() {

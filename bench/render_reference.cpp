@@ -11,11 +11,10 @@
 // Sizes 640x360, 1334x750 and 1920x1080, post-processing off and on (the shipped settings).
 #include <benchmark/benchmark.h>
 
+#include "FrameMedians.h"
 #include "GlRecorder.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -32,7 +31,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchutil::Clock;
 
 // A GL object that a draw reads or writes: the kind in the high half, the name in the low.
 using Object = std::uint64_t;
@@ -290,23 +289,9 @@ Bare MakeBare(const glrec::Stream& exact, const Analysis& a) {
   return bare;
 }
 
-int MaxDifference(const gfx::Image& a, const gfx::Image& b) {
-  if (a.width != b.width || a.height != b.height) return 255;
-  int worst = 0;
-  for (std::size_t i = 0; i < a.rgba.size(); ++i)
-    worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
-  return worst;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0.0;
-  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-  return v[v.size() / 2];
-}
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using benchutil::MaxDifference;
+using benchutil::Median;
+using benchutil::Seconds;
 
 void BM_FrameAgainstBareGles(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));

@@ -71,7 +71,7 @@ Scene Build() {
     s.widgets.push_back(label);
   }
   engine::FrameLoop::RunFrames(3);
-  gfx::RenderCameras({s.camera});
+  gfx::RenderCameras({&s.camera, 1});
   return s;
 }
 
@@ -83,7 +83,7 @@ void BM_RebuildAndDrawPanel(benchmark::State& state) {
     t = t > 0.5f ? 0.0f : t + 0.01f;
     for (widgets::UIWidget* w : s.widgets) w->SetColor({1, 1 - t, 1, 1});
     engine::FrameLoop::RunFrame();
-    gfx::RenderCameras({s.camera});
+    gfx::RenderCameras({&s.camera, 1});
     gfx::Device::Finish();
   }
   state.counters["widgets"] = static_cast<double>(s.widgets.size());

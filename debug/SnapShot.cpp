@@ -82,7 +82,7 @@ void SnapShot::ScreenSnap() {
     }
   } restore{cam};
   if (!target->Create()) throw std::runtime_error("SnapShot: cannot make a " + size + " target");
-  gfx::RenderCameras({cam});
+  gfx::RenderCameras({&cam, 1});
   gfx::RenderTexture::SetActive(target.get());
   gfx::Image image = gfx::Device::ReadPixels(gfx::RenderTexture::active());
   const std::string file = GetScreenShotName(resWidth, resHeight);

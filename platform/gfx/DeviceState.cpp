@@ -56,9 +56,18 @@ bool DeviceState::UseProgram(GLuint p) {
 
 void DeviceState::BindTexture(int unit, GLuint tex) {
   if (unit < 0 || unit >= 16 || textures_[unit] == tex) return;
-  glActiveTexture(GL_TEXTURE0 + unit);
+  if (unit != activeUnit_) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    activeUnit_ = unit;
+  }
   glBindTexture(GL_TEXTURE_2D, tex);
   textures_[unit] = tex;
+}
+
+void DeviceState::BindVertexArray(GLuint vertexArray) {
+  if (vertexArray == vertexArray_) return;
+  glBindVertexArray(vertexArray);
+  vertexArray_ = vertexArray;
 }
 
 namespace {
@@ -147,69 +156,122 @@ GLenum GlStencilOp(StencilOp o) {
 
 void DeviceState::Apply(const ResolvedState& s) {
   if (stateValid_ && s == state_) return;
+  // What GL must hold for `s`; only what differs from what it holds is sent.
+  GlRenderState want;
+  want.cull = s.cull != CullMode::Off;
+  want.cullFace = s.cull == CullMode::Front ? GL_FRONT : GL_BACK;
+  const CompareFunction z = DeviceCompare(s.zTest);
+  want.depthTest = !(z == CompareFunction::Disabled || (z == CompareFunction::Always && !s.zWrite));
+  want.depthFunc = GlCompare(z);
+  want.depthMask = s.zWrite;
+  want.blend = s.blend;
+  want.blendFunc[0] = GlBlend(s.src), want.blendFunc[1] = GlBlend(s.dst);
+  want.blendFunc[2] = GlBlend(s.srcA), want.blendFunc[3] = GlBlend(s.dstA);
+  want.blendEquation = GlBlendOp(s.op);
+  want.colorMask = s.colorMask & kAll;
+  want.offsetFactor = s.offsetFactor + biasSlope_;
+  want.offsetUnits = s.offsetUnits + biasConst_;
+  want.offset = want.offsetFactor != 0 || want.offsetUnits != 0;
+  want.stencil = s.stencil;
+  want.stencilFunc = GlCompare(s.stencilComp);
+  want.stencilRef = s.stencilRef, want.stencilReadMask = s.readMask;
+  want.stencilWriteMask = s.writeMask;
+  want.stencilOps[0] = GlStencilOp(s.fail), want.stencilOps[1] = GlStencilOp(s.zFail);
+  want.stencilOps[2] = GlStencilOp(s.pass);
+
+  GlRenderState& h = gl_;
+  const bool all = !glKnown_;
+  auto toggle = [&](bool& held, bool on, GLenum cap) {
+    if (!all && held == on) return;
+    on ? glEnable(cap) : glDisable(cap);
+    held = on;
+  };
   // Front faces wind clockwise on screen: the scene's convention (left-handed world).
-  if (!stateValid_) glFrontFace(GL_CW);
-  if (s.cull == CullMode::Off) {
-    glDisable(GL_CULL_FACE);
-  } else {
-    glEnable(GL_CULL_FACE);
-    glCullFace(s.cull == CullMode::Front ? GL_FRONT : GL_BACK);
+  if (all) glFrontFace(GL_CW);
+  toggle(h.cull, want.cull, GL_CULL_FACE);
+  if (want.cull && (all || h.cullFace != want.cullFace)) glCullFace(h.cullFace = want.cullFace);
+  toggle(h.depthTest, want.depthTest, GL_DEPTH_TEST);
+  if (want.depthTest && (all || h.depthFunc != want.depthFunc))
+    glDepthFunc(h.depthFunc = want.depthFunc);
+  if (all || h.depthMask != want.depthMask) {
+    glDepthMask(want.depthMask ? GL_TRUE : GL_FALSE);
+    h.depthMask = want.depthMask;
   }
-  CompareFunction z = DeviceCompare(s.zTest);
-  if (z == CompareFunction::Disabled || (z == CompareFunction::Always && !s.zWrite)) {
-    glDisable(GL_DEPTH_TEST);
-  } else {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GlCompare(z));
+  toggle(h.blend, want.blend, GL_BLEND);
+  if (want.blend) {
+    if (all || !std::equal(std::begin(h.blendFunc), std::end(h.blendFunc), want.blendFunc)) {
+      glBlendFuncSeparate(want.blendFunc[0], want.blendFunc[1], want.blendFunc[2],
+                          want.blendFunc[3]);
+      std::copy(std::begin(want.blendFunc), std::end(want.blendFunc), h.blendFunc);
+    }
+    if (all || h.blendEquation != want.blendEquation)
+      glBlendEquation(h.blendEquation = want.blendEquation);
   }
-  glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
-  if (s.blend) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GlBlend(s.src), GlBlend(s.dst), GlBlend(s.srcA), GlBlend(s.dstA));
-    glBlendEquation(GlBlendOp(s.op));
-  } else {
-    glDisable(GL_BLEND);
+  if (all || h.colorMask != want.colorMask) {
+    const int m = want.colorMask;
+    glColorMask((m & kRed) != 0, (m & kGreen) != 0, (m & kBlue) != 0, (m & kAlpha) != 0);
+    h.colorMask = m;
   }
-  glColorMask((s.colorMask & kRed) != 0, (s.colorMask & kGreen) != 0, (s.colorMask & kBlue) != 0,
-              (s.colorMask & kAlpha) != 0);
-  float factor = s.offsetFactor + biasSlope_, units = s.offsetUnits + biasConst_;
-  if (factor != 0 || units != 0) {
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(factor, units);
-  } else {
-    glDisable(GL_POLYGON_OFFSET_FILL);
+  toggle(h.offset, want.offset, GL_POLYGON_OFFSET_FILL);
+  if (want.offset &&
+      (all || h.offsetFactor != want.offsetFactor || h.offsetUnits != want.offsetUnits)) {
+    glPolygonOffset(want.offsetFactor, want.offsetUnits);
+    h.offsetFactor = want.offsetFactor, h.offsetUnits = want.offsetUnits;
   }
-  if (s.stencil) {
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GlCompare(s.stencilComp), s.stencilRef, s.readMask);
-    glStencilMask(s.writeMask);
-    glStencilOp(GlStencilOp(s.fail), GlStencilOp(s.zFail), GlStencilOp(s.pass));
-  } else {
-    glDisable(GL_STENCIL_TEST);
+  toggle(h.stencil, want.stencil, GL_STENCIL_TEST);
+  if (want.stencil) {
+    if (all || h.stencilFunc != want.stencilFunc || h.stencilRef != want.stencilRef ||
+        h.stencilReadMask != want.stencilReadMask) {
+      glStencilFunc(want.stencilFunc, want.stencilRef, want.stencilReadMask);
+      h.stencilFunc = want.stencilFunc, h.stencilRef = want.stencilRef;
+      h.stencilReadMask = want.stencilReadMask;
+    }
+    if (all || h.stencilWriteMask != want.stencilWriteMask)
+      glStencilMask(h.stencilWriteMask = want.stencilWriteMask);
+    if (all || !std::equal(std::begin(h.stencilOps), std::end(h.stencilOps), want.stencilOps)) {
+      glStencilOp(want.stencilOps[0], want.stencilOps[1], want.stencilOps[2]);
+      std::copy(std::begin(want.stencilOps), std::end(want.stencilOps), h.stencilOps);
+    }
   }
+  glKnown_ = true;
   state_ = s;
   stateValid_ = true;
 }
 
 void DeviceState::Clear(bool color, bool depth, const Color& c, float d) {
   GLbitfield bits = 0;
+  // A clear writes through the masks: they open here, and GL holds them open afterwards.
   if (color && target_.color.name) {
-    glColorMask(1, 1, 1, 1);
-    glClearColor(c.r, c.g, c.b, c.a);
+    if (!glKnown_ || gl_.colorMask != kAll) glColorMask(1, 1, 1, 1);
+    gl_.colorMask = kAll;
+    const float rgba[4] = {c.r, c.g, c.b, c.a};
+    if (!gl_.clearColorKnown || !std::equal(rgba, rgba + 4, gl_.clearColor)) {
+      glClearColor(c.r, c.g, c.b, c.a);
+      std::copy(rgba, rgba + 4, gl_.clearColor);
+      gl_.clearColorKnown = true;
+    }
     bits |= GL_COLOR_BUFFER_BIT;
   }
   if (depth && target_.depth.name) {
-    glDepthMask(GL_TRUE);
-    glClearDepthf(SystemInfo::usesReversedZBuffer() ? 1.0f - d : d);
+    if (!glKnown_ || !gl_.depthMask) glDepthMask(GL_TRUE);
+    gl_.depthMask = true;
+    const float clearDepth = SystemInfo::usesReversedZBuffer() ? 1.0f - d : d;
+    if (!gl_.clearDepthKnown || gl_.clearDepth != clearDepth) {
+      glClearDepthf(clearDepth);
+      gl_.clearDepth = clearDepth;
+      gl_.clearDepthKnown = true;
+    }
     bits |= GL_DEPTH_BUFFER_BIT;
     if (target_.depth.stencil) {
-      glStencilMask(0xff);
-      glClearStencil(0);
+      if (!glKnown_ || gl_.stencilWriteMask != 0xff) glStencilMask(0xff);
+      gl_.stencilWriteMask = 0xff;
+      if (!gl_.clearStencilZero) glClearStencil(0);
+      gl_.clearStencilZero = true;
       bits |= GL_STENCIL_BUFFER_BIT;
     }
   }
   if (bits) glClear(bits);
-  stateValid_ = false;  // masks were changed
+  stateValid_ = false;  // the masks may no longer be what state_ asks for
 }
 
 void ReleaseDeviceResources() {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "platform/engine/EngineLog.h"
 #include "platform/gfx/Capabilities.h"
@@ -96,10 +97,20 @@ GLuint SamplerTexture(const UniformSlot& u, const PropertyValue* v, const Shader
   return name;
 }
 
-// `texture` is the sampler's resolved texture (SamplerTexture); other uniforms read `v`.
-void Upload(const UniformSlot& u, const PropertyValue* v, GLuint texture, const Shader* s) {
+// True when `n` floats differ from what the uniform holds at `held`; they are held from now on.
+bool Changed(float* held, const float* v, std::size_t n) {
+  if (std::memcmp(held, v, n * sizeof(float)) == 0) return false;
+  std::memcpy(held, v, n * sizeof(float));
+  return true;
+}
+
+// `texture` is the sampler's resolved texture (SamplerTexture); other uniforms read `v`. A value
+// the program holds already is not sent again.
+void Upload(Program& p, const UniformSlot& u, const PropertyValue* v, GLuint texture,
+            const Shader* s) {
   using K = PropertyValue::Kind;
   static const float zeros[64] = {};
+  static const glm::mat4 identity(1.0f);
   if (u.unit >= 0) {
     DeviceState::Get().BindTexture(u.unit, texture);
     return;
@@ -116,41 +127,52 @@ void Upload(const UniformSlot& u, const PropertyValue* v, GLuint texture, const 
         std::min<std::size_t>(u.size, std::max<std::size_t>(1, have / per)));
   };
   if (have == 0) data = zeros;
+  float* held = p.sent.data() + u.sentAt;
   switch (u.type) {
     case GL_FLOAT:
-      glUniform1fv(u.location, count(1), data);
+      if (Changed(held, data, count(1))) glUniform1fv(u.location, count(1), data);
       break;
     case GL_FLOAT_VEC2:
-      if (isArray && v->kind == K::VectorArray) {
-        for (GLsizei i = 0; i < count(4); ++i) glUniform2fv(u.location + i, 1, data + i * 4);
-      } else {
-        glUniform2fv(u.location, 1, data);
-      }
+    case GL_FLOAT_VEC3: {
+      // Each element from 4 floats of a vector array, one call each; else one value.
+      const int n = u.type == GL_FLOAT_VEC2 ? 2 : 3;
+      const GLsizei elements = isArray && v->kind == K::VectorArray ? count(4) : 1;
+      for (GLsizei i = 0; i < elements; ++i)
+        if (Changed(held + i * 4, data + i * 4, n))
+          (n == 2 ? glUniform2fv : glUniform3fv)(u.location + i, 1, data + i * 4);
       break;
-    case GL_FLOAT_VEC3:
-      if (isArray && v->kind == K::VectorArray) {
-        for (GLsizei i = 0; i < count(4); ++i) glUniform3fv(u.location + i, 1, data + i * 4);
-      } else {
-        glUniform3fv(u.location, 1, data);
-      }
-      break;
+    }
     case GL_FLOAT_VEC4:
-      glUniform4fv(u.location, count(4), data);
+      if (Changed(held, data, 4 * count(4))) glUniform4fv(u.location, count(4), data);
       break;
     case GL_FLOAT_MAT4:
       // A matrix uniform without a matrix value reads as the identity.
-      if (!v || (!isArray && v->kind != K::Matrix))
-        glUniformMatrix4fv(u.location, 1, GL_FALSE, &glm::mat4(1.0f)[0][0]);
-      else
+      if (!v || (!isArray && v->kind != K::Matrix)) {
+        if (Changed(held, &identity[0][0], 16))
+          glUniformMatrix4fv(u.location, 1, GL_FALSE, &identity[0][0]);
+      } else if (Changed(held, data, 16 * count(16))) {
         glUniformMatrix4fv(u.location, count(16), GL_FALSE, data);
+      }
       break;
     case GL_INT:
-    case GL_BOOL:
-      glUniform1i(u.location, static_cast<GLint>(data[0]));
+    case GL_BOOL: {
+      const GLint value = static_cast<GLint>(data[0]);
+      const float as = static_cast<float>(value);
+      if (Changed(held, &as, 1)) glUniform1i(u.location, value);
       break;
+    }
     default:
       break;
   }
+}
+
+// A per-draw value (object matrices, per-object lights), sent when it changed.
+void UploadVec4(Program& p, const UniformSlot& u, const float* v) {
+  if (u.location >= 0 && Changed(p.sent.data() + u.sentAt, v, 4)) glUniform4fv(u.location, 1, v);
+}
+void UploadMatrix(Program& p, const UniformSlot& u, const glm::mat4& m) {
+  if (u.location >= 0 && Changed(p.sent.data() + u.sentAt, &m[0][0], 16))
+    glUniformMatrix4fv(u.location, 1, GL_FALSE, &m[0][0]);
 }
 
 GLenum Primitive(MeshTopology t) {
@@ -176,7 +198,7 @@ void DrawMeshPass(Mesh* mesh, int submesh, const glm::mat4& model, Material* mat
   if (!shader || pass < 0 || pass >= shader->passCount()) return;
   const Mesh::SubMesh* sm = mesh->submesh(submesh);
   if (!sm) return;
-  const Program* program = GetProgram(*shader, pass, KeywordMask(*shader, &material->keywordIds()));
+  Program* program = GetProgram(*shader, pass, KeywordMask(*shader, &material->keywordIds()));
   if (!program) return;
   const ResolvedState state = Resolve(shader->pass(pass).state, material, shader);
   PropertyValue mainTexValue;
@@ -197,7 +219,11 @@ void DrawMeshPass(Mesh* mesh, int submesh, const glm::mat4& model, Material* mat
     values.push_back(v);
     textures.push_back(u.unit >= 0 ? SamplerTexture(u, v, shader) : 0);
   }
-  const glm::mat4 inverse = program->worldToObject >= 0 ? glm::inverse(model) : glm::mat4(1.0f);
+  const glm::mat4 inverse =
+      program->worldToObject.location >= 0 ? glm::inverse(model) : glm::mat4(1.0f);
+  const float lightData[4] = {lights ? static_cast<float>(lights->count) : 0.0f, 0, 0, 0};
+  static const float none[8] = {};
+  const float* lightIndices = lights ? lights->indices : none;
 
   // Submit (the driver's): GL calls only.
   RenderStats& stats = Stats::current();
@@ -209,17 +235,12 @@ void DrawMeshPass(Mesh* mesh, int submesh, const glm::mat4& model, Material* mat
   dev.Apply(state);
   if (dev.UseProgram(program->id)) ++stats.programChanges;
   for (std::size_t i = 0; i < values.size(); ++i)
-    Upload(program->uniforms[i], values[i], textures[i], shader);
-  if (program->objectToWorld >= 0)
-    glUniformMatrix4fv(program->objectToWorld, 1, GL_FALSE, &model[0][0]);
-  if (program->worldToObject >= 0)
-    glUniformMatrix4fv(program->worldToObject, 1, GL_FALSE, &inverse[0][0]);
-  if (program->lightData >= 0)
-    glUniform4f(program->lightData, lights ? static_cast<float>(lights->count) : 0.0f, 0, 0, 0);
-  static const float none[8] = {};
-  const float* idx = lights ? lights->indices : none;
-  if (program->lightIndices0 >= 0) glUniform4fv(program->lightIndices0, 1, idx);
-  if (program->lightIndices1 >= 0) glUniform4fv(program->lightIndices1, 1, idx + 4);
+    Upload(*program, program->uniforms[i], values[i], textures[i], shader);
+  UploadMatrix(*program, program->objectToWorld, model);
+  UploadMatrix(*program, program->worldToObject, inverse);
+  UploadVec4(*program, program->lightData, lightData);
+  UploadVec4(*program, program->lightIndices0, lightIndices);
+  UploadVec4(*program, program->lightIndices1, lightIndices + 4);
   glDrawElements(Primitive(sm->topology), sm->indexCount, GL_UNSIGNED_INT,
                  reinterpret_cast<const void*>(static_cast<std::uintptr_t>(sm->indexStart) * 4));
   ++stats.draws;

@@ -58,11 +58,12 @@ void ImmediateGuiRenderer::Render(ImDrawData* data) {
   auto& state = detail::DeviceState::Get();
   glBindFramebuffer(GL_FRAMEBUFFER, gl::screen().fbo);
   state.InvalidateFramebuffer();
-  // The backend restores program, textures, buffers, blend, cull, scissor and viewport; only
-  // the framebuffer and texture units are ours to forget.
+  // The backend restores program, textures, buffers, blend, cull, scissor and viewport; the
+  // framebuffer, texture units and constant attributes are ours to forget.
   ImGui_ImplOpenGL3_RenderDrawData(data);
   state.InvalidateFramebuffer();
   state.InvalidateTextures();
+  state.InvalidateVertexState();
 }
 
 }  // namespace gfx

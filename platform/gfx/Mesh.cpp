@@ -6,6 +6,7 @@
 #include "platform/engine/EngineLog.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GL.h"
+#include "platform/gfx/internal/DeviceState.h"
 
 namespace gfx {
 
@@ -68,11 +69,15 @@ void Mesh::SetSubMeshCount(int count) {
 
 void Mesh::Clear() {
   if (Device::started()) {
-    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vao_) {
+      detail::DeviceState::Get().ForgetVertexArray(vao_);
+      glDeleteVertexArrays(1, &vao_);
+    }
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
   }
   vao_ = vbo_ = ibo_ = 0;
+  arrays_ = 0;
   gpuBytes_ = 0;
   dirty_ = true;
 }
@@ -118,7 +123,8 @@ void Mesh::UploadMeshData(bool markNoLongerReadable) {
     if (!vao_) glGenVertexArrays(1, &vao_);
     if (!vbo_) glGenBuffers(1, &vbo_);
     if (!ibo_) glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
+    auto& dev = detail::DeviceState::Get();
+    dev.BindVertexArray(vao_);
     const std::size_t n = positions_.size();
     struct Stream {
       GLuint location;
@@ -138,6 +144,7 @@ void Mesh::UploadMeshData(bool markNoLongerReadable) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_STATIC_DRAW);
     std::size_t offset = 0;
+    arrays_ = 0;
     for (auto& s : streams) {
       // A stream of another length than the positions is left out (its default is used).
       if (s.count != n || n == 0) {
@@ -148,6 +155,7 @@ void Mesh::UploadMeshData(bool markNoLongerReadable) {
       glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
                       static_cast<GLsizeiptr>(bytes), s.data);
       glEnableVertexAttribArray(s.location);
+      arrays_ |= 1u << s.location;
       glVertexAttribPointer(s.location, s.components, GL_FLOAT, GL_FALSE, 0,
                             reinterpret_cast<const void*>(offset));
       offset += bytes;
@@ -168,7 +176,7 @@ void Mesh::UploadMeshData(bool markNoLongerReadable) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * 4), all.data(),
                  GL_STATIC_DRAW);
-    glBindVertexArray(0);
+    dev.BindVertexArray(0);
     gpuBytes_ = total + all.size() * 4;
     dirty_ = false;
   }
@@ -184,13 +192,17 @@ void Mesh::UploadMeshData(bool markNoLongerReadable) {
 bool Mesh::Bind() {
   if (dirty_) UploadMeshData(false);
   if (!vao_ || dirty_) return false;
-  glBindVertexArray(vao_);
-  // Defaults for the streams a mesh lacks (current attribute values are context state).
-  glVertexAttrib3f(kNormal, 0, 1, 0);
-  glVertexAttrib4f(kTangent, 1, 0, 0, 1);
-  glVertexAttrib4f(kColor, 1, 1, 1, 1);
-  glVertexAttrib2f(kUV0, 0, 0);
-  glVertexAttrib2f(kUV1, 0, 0);
+  auto& dev = detail::DeviceState::Get();
+  dev.BindVertexArray(vao_);
+  // Defaults for the streams the mesh lacks, where the context does not hold them already.
+  constexpr unsigned kDefaulted = 1u << kNormal | 1u << kTangent | 1u << kColor | 1u << kUV0 |
+                                  1u << kUV1;
+  const unsigned set = dev.AttributeDefaultsToSet(kDefaulted & ~arrays_, arrays_);
+  if (set & 1u << kNormal) glVertexAttrib3f(kNormal, 0, 1, 0);
+  if (set & 1u << kTangent) glVertexAttrib4f(kTangent, 1, 0, 0, 1);
+  if (set & 1u << kColor) glVertexAttrib4f(kColor, 1, 1, 1, 1);
+  if (set & 1u << kUV0) glVertexAttrib2f(kUV0, 0, 0);
+  if (set & 1u << kUV1) glVertexAttrib2f(kUV1, 0, 0);
   return true;
 }
 

@@ -74,6 +74,7 @@ class Mesh : public engine::Object {
   bool readable_ = true;
   bool dirty_ = true;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+  unsigned arrays_ = 0;  // attribute locations the vertex array reads from the buffer (bits)
   std::size_t gpuBytes_ = 0;
 };
 

@@ -119,8 +119,11 @@ void RenderCameraList(std::vector<Camera*>& cameras) {
 
 }  // namespace
 
-void RenderCameras(std::vector<Camera*> cameras) {
-  RenderCameraList(cameras);
+void RenderCameras(std::span<Camera* const> cameras) {
+  // A list of its own, kept like RenderFrame's: the pipeline takes a list it may reorder.
+  static auto* list = new std::vector<Camera*>();
+  list->assign(cameras.begin(), cameras.end());
+  RenderCameraList(*list);
 }
 
 void RenderFrame() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/engine/Event.h"
@@ -72,8 +73,8 @@ class RenderPipelineManager {
 // hook: engine::FrameLoop::SetRenderHook(gfx::RenderFrame). The screen is shown by
 // Device::Present after the whole frame (the GUI pass draws after the render hook).
 void RenderFrame();
-// The same with the cameras given (tests, offscreen shots).
-void RenderCameras(std::vector<Camera*> cameras);
+// The same with the cameras given (tests, offscreen shots): `RenderCameras({&camera, 1})`.
+void RenderCameras(std::span<Camera* const> cameras);
 RenderContext& frameContext();
 
 }  // namespace gfx

@@ -59,11 +59,31 @@ std::string VariantName(const Shader& shader, int pass, std::uint64_t mask) {
   return n;
 }
 
+// Floats kept for a uniform's value in Program::sent.
+std::uint32_t SentFloats(const UniformSlot& u) {
+  switch (u.type) {
+    case GL_FLOAT:
+      return static_cast<std::uint32_t>(u.size);
+    case GL_FLOAT_VEC2:
+    case GL_FLOAT_VEC3:
+    case GL_FLOAT_VEC4:
+      return 4 * static_cast<std::uint32_t>(u.size);
+    case GL_FLOAT_MAT4:
+      return 16 * static_cast<std::uint32_t>(u.size);
+    case GL_INT:
+    case GL_BOOL:
+      return 1;
+    default:
+      return 0;  // samplers keep their unit; other types are not sent
+  }
+}
+
 void Introspect(Program& p) {
   GLint count = 0;
   glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
-  glUseProgram(p.id);
+  DeviceState::Get().UseProgram(p.id);
   int unit = 0;
+  std::uint32_t floats = 0;
   for (GLint i = 0; i < count; ++i) {
     char name[256];
     GLint size = 0;
@@ -73,18 +93,19 @@ void Introspect(Program& p) {
     if (auto b = n.find('['); b != std::string::npos) n.resize(b);
     GLint loc = glGetUniformLocation(p.id, name);
     if (loc < 0) continue;  // a member of a uniform block
+    UniformSlot s{PropertyToID(n), loc, type, size, -1, floats};
+    floats += SentFloats(s);
     if (n == "engine_ObjectToWorld")
-      p.objectToWorld = loc;
+      p.objectToWorld = s;
     else if (n == "engine_WorldToObject")
-      p.worldToObject = loc;
+      p.worldToObject = s;
     else if (n == "engine_LightData")
-      p.lightData = loc;
+      p.lightData = s;
     else if (n == "engine_LightIndices0")
-      p.lightIndices0 = loc;
+      p.lightIndices0 = s;
     else if (n == "engine_LightIndices1")
-      p.lightIndices1 = loc;
+      p.lightIndices1 = s;
     else {
-      UniformSlot s{PropertyToID(n), loc, type, size, -1};
       if (type == GL_SAMPLER_2D || type == GL_SAMPLER_2D_SHADOW) {
         s.unit = unit++;
         glUniform1i(loc, s.unit);
@@ -92,7 +113,7 @@ void Introspect(Program& p) {
       p.uniforms.push_back(s);
     }
   }
-  DeviceState::Get().UseProgram(p.id);
+  p.sent.assign(floats, 0.0f);
 }
 
 Program Build(const Shader& shader, int pass, std::uint64_t mask) {
@@ -133,7 +154,7 @@ Program Build(const Shader& shader, int pass, std::uint64_t mask) {
 
 }  // namespace
 
-const Program* GetProgram(const Shader& shader, int pass, std::uint64_t mask) {
+Program* GetProgram(const Shader& shader, int pass, std::uint64_t mask) {
   auto& v = shader.variants();
   if (pass < 0 || pass >= static_cast<int>(v.perPass.size())) return nullptr;
   auto& table = v.perPass[pass];

@@ -26,11 +26,15 @@ void Texture::DeleteGL() {
   gpuBytes_ = 0;
 }
 
+// The texture holds its sampler from when it is made: a mode it has is not sent again (the pool
+// sets them on every temporary it hands out).
 void Texture::SetFilterMode(FilterMode m) {
+  if (m == filter_) return;
   filter_ = m;
   ApplySampler();
 }
 void Texture::SetWrapMode(TextureWrapMode m) {
+  if (m == wrap_) return;
   wrap_ = m;
   ApplySampler();
 }
@@ -263,7 +267,7 @@ bool RenderTexture::Create() {
     return false;
   }
   ApplySampler();
-  SetShadowSamplingMode(shadowMode_);
+  ApplyShadowSamplingMode();
   return true;
 }
 
@@ -300,14 +304,25 @@ void RenderTexture::Resolve() {
   if (dev.target().color.name || dev.target().depth.name) dev.BindTarget(dev.target());
 }
 
+// Sent only when the mode, or the comparison the depth convention asks for, changes (the
+// shadow passes set it every frame).
 void RenderTexture::SetShadowSamplingMode(ShadowSamplingMode mode) {
+  if (mode == shadowMode_ &&
+      (mode != ShadowSamplingMode::CompareDepths ||
+       compareReversed_ == SystemInfo::usesReversedZBuffer()))
+    return;
   shadowMode_ = mode;
+  ApplyShadowSamplingMode();
+}
+
+void RenderTexture::ApplyShadowSamplingMode() {
   if (!glTexture_ || !isDepthTexture()) return;
   glBindTexture(GL_TEXTURE_2D, glTexture_);
-  if (mode == ShadowSamplingMode::CompareDepths) {
+  if (shadowMode_ == ShadowSamplingMode::CompareDepths) {
+    compareReversed_ = SystemInfo::usesReversedZBuffer();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC,
-                    SystemInfo::usesReversedZBuffer() ? GL_GEQUAL : GL_LEQUAL);
+                    compareReversed_ ? GL_GEQUAL : GL_LEQUAL);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
   }

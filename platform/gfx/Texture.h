@@ -164,6 +164,7 @@ class RenderTexture : public Texture {
 
  private:
   friend class TemporaryPool;
+  void ApplyShadowSamplingMode();
   RenderTextureDescriptor desc_;
   unsigned glDepth_ = 0;
   unsigned glMultisample_ = 0;
@@ -171,6 +172,7 @@ class RenderTexture : public Texture {
   bool unresolved_ = false;
   bool depthStencil_ = false;
   ShadowSamplingMode shadowMode_ = ShadowSamplingMode::None;
+  bool compareReversed_ = false;  // the comparison sent was for a reversed depth buffer
   bool temporary_ = false;
 };
 

@@ -131,7 +131,7 @@ TEST_F(SnapShotTest, AFailedWriteRestoresTheCameraAndPassesTheErrorOn) {
   EXPECT_EQ(cam->targetTexture(), nullptr);
   EXPECT_EQ(gfx::RenderTexture::active(), nullptr);
   // The camera still draws to the screen afterwards.
-  gfx::RenderCameras({cam});
+  gfx::RenderCameras({&cam, 1});
   EXPECT_TRUE(Near(gfx::Device::ReadScreen().At(3, 3), 0, 0, 0, 255));
 }
 

@@ -46,7 +46,7 @@ class QualityReachesThePipeline : public infotest::InfoTest {
   // The size of the camera's colour target in one rendered frame ("32x32").
   std::string RenderTargetSize() {
     gfx::Trace::Clear();
-    gfx::RenderCameras({camera_});
+    gfx::RenderCameras({&camera_, 1});
     for (const auto& e : gfx::Trace::OfKind(gfx::TraceKind::GetTemporary))
       if (e.what == "_ColorTarget0") return e.detail.substr(0, e.detail.find(' '));
     return "none";

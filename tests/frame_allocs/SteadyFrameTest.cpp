@@ -279,6 +279,15 @@ TEST_P(SteadySampleFrame, GameSceneWithUiAllocatesNothing) {
 INSTANTIATE_TEST_SUITE_P(PostProcessing, SteadySampleFrame, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
 
+// A render call with the cameras given (offscreen shots, tools) takes them as they stand.
+TEST_F(SteadyFrame, RenderCamerasWithOneCameraAllocatesNothing) {
+  player::BuildSampleScene();
+  gfx::Camera* camera = gfx::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  engine::FrameLoop::SetRenderHook([camera] { gfx::RenderCameras({&camera, 1}); });
+  ExpectNoAllocations("RenderCameras", kCountedFrames * 4);
+}
+
 // The interface alone, drawn by the engine's own renderer when no pipeline is installed.
 TEST_F(SteadyFrame, PanelThroughTheBuiltInRendererAllocatesNothing) {
   render::UninstallPipeline();

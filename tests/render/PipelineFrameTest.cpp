@@ -407,7 +407,7 @@ TEST_F(GlobalsProbe, PerFrameAndPerCameraValues) {
   camera->SetNearClipPlane(0.5f);
   camera->SetFarClipPlane(200.0f);
   engine::FrameLoop::UseFixedStep(0.25);
-  engine::FrameLoop::SetRenderHook([camera] { gfx::RenderCameras({camera}); });
+  engine::FrameLoop::SetRenderHook([camera] { gfx::RenderCameras({&camera, 1}); });
   engine::FrameLoop::RunFrames(3);
   engine::FrameLoop::SetRenderHook(nullptr);
   auto v = Probe();
@@ -456,7 +456,7 @@ TEST_F(GlobalsProbe, ZeroFrameTimeAndEmptyViewportStayFinite) {
   gfx::Camera* camera = AddCamera("empty", 0, CameraClearFlags::SolidColor);
   camera->SetRect({0, 0, 0, 0});
   engine::FrameLoop::UseFixedStep(0.0);
-  engine::FrameLoop::SetRenderHook([camera] { gfx::RenderCameras({camera}); });
+  engine::FrameLoop::SetRenderHook([camera] { gfx::RenderCameras({&camera, 1}); });
   engine::FrameLoop::RunFrames(2);
   engine::FrameLoop::SetRenderHook(nullptr);
   ASSERT_EQ(engine::Time::deltaTime(), 0.0f);

@@ -31,7 +31,7 @@ class TipColour : public StartupTest {
     auto* camera = ui ? ui->GetComponent<gfx::Camera>() : nullptr;
     EXPECT_TRUE(camera);
     if (!camera) return {};
-    gfx::RenderCameras({camera});
+    gfx::RenderCameras({&camera, 1});
     return gfx::Device::ReadScreen();
   }
 };

@@ -62,8 +62,8 @@ void RenderTest::Render() {
   gfx::RenderCameras(gfx::Camera::allCameras());
 }
 
-void RenderTest::Render(std::vector<gfx::Camera*> cameras) {
-  gfx::RenderCameras(std::move(cameras));
+void RenderTest::Render(std::initializer_list<gfx::Camera*> cameras) {
+  gfx::RenderCameras({cameras.begin(), cameras.size()});
 }
 
 gfx::Color RenderTest::Pixel(const gfx::Image& image, int x, int y) {

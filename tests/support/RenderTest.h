@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ class RenderTest : public ::testing::Test {
 
   // One render call with the given cameras (all active cameras by default).
   void Render();
-  void Render(std::vector<gfx::Camera*> cameras);
+  void Render(std::initializer_list<gfx::Camera*> cameras);
 
   static gfx::Image Screen() { return gfx::Device::ReadScreen(); }
   // Pixel (x, y) with y counted from the bottom, as the cameras see it; 0..1.

@@ -53,7 +53,7 @@ engine::SceneObject* ToolkitAssetsTest::Panel() {
 
 gfx::Image ToolkitAssetsTest::Render() {
   engine::FrameLoop::RunFrame();
-  gfx::RenderCameras({camera});
+  gfx::RenderCameras({&camera, 1});
   return gfx::Device::ReadScreen();
 }
 

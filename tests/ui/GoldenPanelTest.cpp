@@ -130,7 +130,7 @@ class GoldenPanelTest : public uitest::UiTest {
   }
   gfx::Image Render() {
     engine::FrameLoop::RunFrame();
-    gfx::RenderCameras({camera});
+    gfx::RenderCameras({&camera, 1});
     return gfx::Device::ReadScreen();
   }
 

@@ -30,7 +30,7 @@ class PixelTest : public uitest::UiTest {
   }
   gfx::Image Render() {
     engine::FrameLoop::RunFrame();
-    gfx::RenderCameras({camera});
+    gfx::RenderCameras({&camera, 1});
     return gfx::Device::ReadScreen();
   }
   // Read-back pixel at interface point (x, y).

@@ -43,6 +43,29 @@ struct ResolvedState {
   bool operator==(const ResolvedState&) const = default;
 };
 
+// The fixed-function state as GL holds it, in GL's terms.
+struct GlRenderState {
+  bool cull = false;
+  GLenum cullFace = 0;
+  bool depthTest = false;
+  GLenum depthFunc = 0;
+  bool depthMask = true;
+  bool blend = false;
+  GLenum blendFunc[4] = {};
+  GLenum blendEquation = 0;
+  int colorMask = 0;
+  bool offset = false;
+  float offsetFactor = 0, offsetUnits = 0;
+  bool stencil = false;
+  GLenum stencilFunc = 0;
+  int stencilRef = 0, stencilReadMask = 0, stencilWriteMask = 0;
+  GLenum stencilOps[3] = {};  // fail, depth fail, pass
+  // Clear values, each known once a clear has sent it.
+  float clearColor[4] = {};
+  float clearDepth = 0;
+  bool clearColorKnown = false, clearDepthKnown = false, clearStencilZero = false;
+};
+
 // Cached GL state so that draws change only what differs.
 class DeviceState {
  public:
@@ -59,6 +82,26 @@ class DeviceState {
   void BindTexture(int unit, GLuint texture);
   void InvalidateTextures() {
     for (auto& t : textures_) t = ~0u;
+    activeUnit_ = -1;
+  }
+  void BindVertexArray(GLuint vertexArray);
+  // A vertex array that goes away: GL falls back to none when it was bound.
+  void ForgetVertexArray(GLuint vertexArray) {
+    if (vertexArray_ == vertexArray) vertexArray_ = ~0u;
+  }
+  // Something drew with vertex arrays of its own (the immediate GUI).
+  void InvalidateVertexState() {
+    vertexArray_ = ~0u;
+    attributeDefaults_ = 0;
+  }
+  // Constant attribute values are context state, not the vertex array's: set once, they hold
+  // for every mesh that lacks the attribute. An attribute read from an array may not keep its
+  // constant through a draw (older GL left it undefined), so it counts as unset after one.
+  // Returns the attributes of `lacking` (bits by location) whose default must be set now.
+  unsigned AttributeDefaultsToSet(unsigned lacking, unsigned arrays) {
+    const unsigned todo = lacking & ~attributeDefaults_;
+    attributeDefaults_ = (attributeDefaults_ | lacking) & ~arrays;
+    return todo;
   }
   void Apply(const ResolvedState& s);
   // Depth bias added to every draw (SetGlobalDepthBias).
@@ -78,8 +121,13 @@ class DeviceState {
   bool scissorOn_ = false;
   int scissor_[4] = {-1, -1, -1, -1};
   GLuint textures_[16] = {};
+  int activeUnit_ = -1;
+  GLuint vertexArray_ = ~0u;
+  unsigned attributeDefaults_ = 0;  // attributes known to hold their default constant
   ResolvedState state_;
-  bool stateValid_ = false;
+  bool stateValid_ = false;  // state_ (with the depth bias) is what GL holds
+  GlRenderState gl_;
+  bool glKnown_ = false;  // gl_ is what GL holds; false: everything is sent
   float biasConst_ = 0, biasSlope_ = 0;
 };
 
