@@ -187,7 +187,8 @@ void DemoDriver::AfterFrame() {
   if (startup == Startup::Value::HandedOver) handedOver_ = true;
   // A start-up without the dialog skips its step; the hand-over ends every earlier step.
   if (handedOver_ && step_ < Step::Game) {
-    EngineLog::Info("demo: the game module has taken over");
+    EngineLog::Info("demo: the game module has taken over in frame " +
+                    std::to_string(engine::Time::frameCount()));
     step_ = Step::Game;
     readyFrames_ = 0;
   }
