@@ -2,9 +2,12 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Application.h"
@@ -32,6 +35,28 @@ std::string EglError(const char* what) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "%s failed (EGL error 0x%04x)", what, eglGetError());
   return buf;
+}
+
+std::vector<std::string> LoadedLibraries() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* out) {
+        if (info->dlpi_name && *info->dlpi_name)
+          static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  return names;
+}
+
+// Terminating a display unloads the GL driver, yet its threads' storage and the blocks it
+// hands out can outlive it: whatever later walks or frees them (the leak checker at exit among
+// them) would meet unmapped code. What opening the device loaded stays mapped until the
+// process ends; a second device finds it loaded.
+void KeepLoadedSince(const std::vector<std::string>& before) {
+  for (const std::string& name : LoadedLibraries())
+    if (std::find(before.begin(), before.end(), name) == before.end())
+      dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 bool StartEgl(std::string* error) {
@@ -169,7 +194,9 @@ bool Device::Start(const DeviceOptions& options, std::string* error) {
   if (started_) return true;
   std::string why;
   const int w = std::max(1, options.width), h = std::max(1, options.height);
+  const std::vector<std::string> loaded = LoadedLibraries();
   bool ok = options.window ? window::Open(options, &why) : StartEgl(&why);
+  KeepLoadedSince(loaded);
   if (!ok) {
     if (!options.window) StopEgl();
     if (error) *error = "graphics device: " + why;

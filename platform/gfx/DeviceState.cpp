@@ -13,8 +13,8 @@ namespace gfx {
 namespace detail {
 
 DeviceState& DeviceState::Get() {
-  static DeviceState s;
-  return s;
+  static auto* s = new DeviceState();  // never destroyed: releases reach it at static teardown
+  return *s;
 }
 
 void DeviceState::Reset() {

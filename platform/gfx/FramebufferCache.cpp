@@ -9,9 +9,11 @@ struct FboEntry {
   Attachment color, depth;
   GLuint fbo;
 };
+// Never destroyed: a render texture destroyed during static teardown still forgets its
+// framebuffers here.
 std::vector<FboEntry>& fbos() {
-  static std::vector<FboEntry> v;
-  return v;
+  static auto* v = new std::vector<FboEntry>();
+  return *v;
 }
 
 void Attach(GLenum point, const Attachment& a) {

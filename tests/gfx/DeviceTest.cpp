@@ -21,6 +21,25 @@ void ClearTo(RenderTargetIdentifier target, const Color& c) {
 
 class DeviceTest : public GfxTest {};
 
+// Destroyed by the executable's own finaliser, which runs after every static destructor.
+RenderTexture* g_destroyedAtFinalise = nullptr;
+__attribute__((destructor)) void DestroyAtFinalise() {
+  delete g_destroyedAtFinalise;
+}
+
+TEST_F(DeviceTest, ARenderTextureDestroyedAfterStaticTeardownTouchesNothingFreed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto* target =
+            new RenderTexture(RenderTextureDescriptor(8, 8, RenderTextureFormat::ARGB32, 24), "late");
+        ClearTo(target, {1, 0, 0, 1});  // its framebuffer is now cached
+        g_destroyedAtFinalise = target;
+        std::exit(Device::ReadPixels(target).rgba.empty() ? 2 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(DeviceTest, ScreenIsTheSetSizeAndClearsToTheColour) {
   EXPECT_EQ(Device::screenWidth(), kSize);
   EXPECT_EQ(engine::Screen::width(), kSize);

@@ -55,7 +55,19 @@ struct OrderCase {
   friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PassOrder : public PipelineTest, public ::testing::WithParamInterface<OrderCase> {};
+// The render target of the case that asks for one, freed with the case.
+std::unique_ptr<gfx::RenderTexture>& CaseTarget() {
+  static std::unique_ptr<gfx::RenderTexture> target;
+  return target;
+}
+
+class PassOrder : public PipelineTest, public ::testing::WithParamInterface<OrderCase> {
+ protected:
+  void TearDown() override {
+    PipelineTest::TearDown();
+    CaseTarget().reset();
+  }
+};
 
 TEST_P(PassOrder, ListsRunByCameraKind) {
   gfx::Camera* camera = AddCamera("c", 0, CameraClearFlags::SolidColor);
@@ -68,9 +80,9 @@ std::vector<OrderCase> OrderCases() {
   auto main = Join({"camera c"}, kMain3D);
   auto withUI = Join(main, {"DrawOnlyUIPass"});
   auto rt = [](gfx::Camera* c, render::TQRenderPipelineAsset&) {
-    static gfx::RenderTexture target(
+    CaseTarget() = std::make_unique<gfx::RenderTexture>(
         gfx::RenderTextureDescriptor(16, 16, gfx::RenderTextureFormat::ARGB32, 24), "rt");
-    c->SetTargetTexture(&target);
+    c->SetTargetTexture(CaseTarget().get());
   };
   std::vector<std::string> cloud = {
       "camera c",           "DrawOpaquePass",      "DrawOutlinePass",       "DrawSkyboxPass",
