@@ -4,7 +4,11 @@
 // throttled by the demo server so that its progress can be watched) and the second (nothing to
 // update), each against a one-frame launch of the sample scene (`--sample-scene --frames 1`,
 // to the end of its frame) in the same run. Counters: the frames and seconds of each launch and
-// their ratio to the one-frame launch.
+// their ratio to the one-frame launch. With the demo content as built (taps:1) the launches
+// include the frames in which the chooser (two server entries) and the size dialog wait for
+// `--auto-click`'s taps; without taps (taps:0: the demo content with its entry list cut to the
+// first entry and the size dialog off) the start-up goes straight on and every frame is its
+// own.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -23,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 // What the player's demo driver logs after the frame that hands over, and what the player logs
 // once its last frame has run.
-constexpr const char* kHandedOver = "demo: the game module has taken over in frame ";
+constexpr const char* kHandedOver = "demo: the start-up handed over in frame ";
 constexpr const char* kRanFrames = "wrenhold: ran ";
 
 struct Launch {
@@ -77,13 +81,51 @@ Launch RunPlayer(const std::vector<std::string>& args, const char* marker) {
   return launch;
 }
 
+bool WriteFile(const fs::path& file, const std::string& text, std::string& error) {
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  if (!f || std::fputs(text.c_str(), f) < 0) {
+    if (f) std::fclose(f);
+    error = "cannot write " + file.string();
+    return false;
+  }
+  return std::fclose(f) == 0;
+}
+
+// The built demo content under `dir`, with its entry list cut to the first entry and the size
+// dialog off: a start-up that waits for no tap.
+bool ContentWithoutTaps(const fs::path& dir, std::string& error) {
+  const fs::path built = fs::path(WRENHOLD_BINARY_DIR) / "content";
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  for (const char* part : {"www", "builtin", "keys", "clientpzdata.json"}) {
+    fs::create_directories(dir, ec);
+    fs::copy(built / part, dir / part, fs::copy_options::recursive, ec);
+    if (ec) {
+      error = "cannot copy " + (built / part).string() + ": " + ec.message();
+      return false;
+    }
+  }
+  // The demo's configuration with the dialog off ("@RES_URL@" is the demo server's address).
+  const std::string config = R"({"resUrl": "@RES_URL@", "CDNVersion": "1", "resourcesUrl": "res",
+    "adResVersion": "2", "iosResVersion": "2", "webResVersion": "2", "ShowUpdateTip": false})";
+  return WriteFile(dir / "www/serverlist/entry_list_7.txt", R"({"code": "1", "data": "7#晨风服"})",
+                   error) &&
+         WriteFile(dir / "clientpzdata.json", config, error);
+}
+
 void BM_FirstAndSecondLaunchAgainstOneFrameLaunch(benchmark::State& state) {
   const fs::path out = fs::temp_directory_path() / "wrenhold-bench-launch";
+  const fs::path content = fs::temp_directory_path() / "wrenhold-bench-launch-content";
+  std::vector<std::string> demo{"--out", out.string(), "--auto-click"};
+  if (state.range(0) == 0) {
+    std::string error;
+    if (!ContentWithoutTaps(content, error)) return state.SkipWithError(error.c_str());
+    demo.insert(demo.end(), {"--content", content.string()});
+  }
   Launch first, second, oneFrame;
   double firstSeconds = 0, secondSeconds = 0, oneFrameSeconds = 0;
   for (auto _ : state) {
     fs::remove_all(out);
-    const std::vector<std::string> demo{"--out", out.string(), "--auto-click"};
     first = RunPlayer(demo, kHandedOver);
     second = RunPlayer(demo, kHandedOver);
     oneFrame = RunPlayer({"--sample-scene", "--frames", "1", "--out", (out / "sample").string()},
@@ -96,6 +138,7 @@ void BM_FirstAndSecondLaunchAgainstOneFrameLaunch(benchmark::State& state) {
     state.SetIterationTime(second.seconds);
   }
   fs::remove_all(out);
+  fs::remove_all(content);
   const double n = static_cast<double>(state.iterations());
   state.counters["first_frames"] = first.frames;
   state.counters["first_s"] = firstSeconds / n;
@@ -106,6 +149,9 @@ void BM_FirstAndSecondLaunchAgainstOneFrameLaunch(benchmark::State& state) {
   state.counters["second/one_frame"] = secondSeconds / oneFrameSeconds;
 }
 BENCHMARK(BM_FirstAndSecondLaunchAgainstOneFrameLaunch)
+    ->ArgName("taps")
+    ->Arg(1)
+    ->Arg(0)
     ->Iterations(1)
     ->Repetitions(3)
     ->UseManualTime()
