@@ -102,12 +102,26 @@ std::optional<host::PlayerFolders> ChooseFolders(const PlayerOptions& o, bool de
   return host::PlayerFolders::ForUser(demo ? kDemoFolder : kPlayerFolder, error);
 }
 
+std::string SharedFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return (exe.parent_path() / WRENHOLD_BIN_TO_SHARE).lexically_normal().string();
+}
+
 std::string ReadOnlyFolder(const PlayerOptions& o) {
   if (!o.dataDir.empty()) return o.dataDir;
   if (!o.outDir.empty()) return (fs::absolute(o.outDir).lexically_normal() / "data").string();
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return (exe.parent_path().parent_path() / "share" / kPlayerFolder).string();
+  return (fs::path(SharedFolder()) / "builtin").string();
+}
+
+std::string DemoContentFolder(const PlayerOptions& o) {
+  return o.content.empty() ? SharedFolder() : o.content;
+}
+
+std::string PipelineSettingsFile(const PlayerOptions& o) {
+  return o.pipeline.empty() ? (fs::path(SharedFolder()) / "render" / "pipeline.json").string()
+                            : o.pipeline;
 }
 
 int RestartWithSameArguments(char** argv) {

@@ -47,8 +47,7 @@ bool ReadKey(const fs::path& path, std::string& key, std::string& error) {
 // Points the player at the embedded demo servers and the packed demo content.
 bool SetUpDemo(const player::PlayerOptions& o, const std::string& work, player::DemoServer& server,
                std::string& data, std::string& error) {
-  fs::path content =
-      o.content.empty() ? fs::path(WRENHOLD_BINARY_DIR) / "content" : fs::path(o.content);
+  fs::path content = player::DemoContentFolder(o);
   if (!server.Start(content.string(), work, error)) return false;
   auto& s = host::PlayerSettings::Get();
   if (!ReadKey(content / "keys" / "dev_public.txt", s.modulePublicKey, error)) return false;
@@ -115,9 +114,7 @@ int main(int argc, char** argv) {
   gui::GuiHost::Install();
   engine::Application::SetDesktopOpener(o.window);
   // Without the pipeline's settings the engine's small built-in renderer draws.
-  std::string pipeline = o.pipeline.empty()
-                             ? std::string(WRENHOLD_SOURCE_DIR) + "/content/render/pipeline.json"
-                             : o.pipeline;
+  std::string pipeline = player::PipelineSettingsFile(o);
   if (!render::InstallPipeline(pipeline, &error)) EngineLog::Error("wrenhold: " + error);
 
   if (o.sampleScene) {

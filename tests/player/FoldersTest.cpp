@@ -30,8 +30,8 @@ class PlayerFolders : public ::testing::Test {
   // The player with `env` (arguments of env(1)) from the folder "cwd"; the exit status, or -1.
   int Run(const std::string& args, const std::string& env) {
     const std::string command = "cd '" + (dir / "cwd").string() + "' && env " + env + " '" +
-                                WRENHOLD_PLAYER_EXE + "' " + args + " >'" +
-                                (dir / "log.txt").string() + "' 2>&1";
+                                exe.string() + "' " + args + " >'" + (dir / "log.txt").string() +
+                                "' 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -45,6 +45,7 @@ class PlayerFolders : public ::testing::Test {
   bool Empty(const std::string& rel) const { return fs::is_empty(dir / rel); }
 
   testing_support::TempDir dir;
+  fs::path exe = WRENHOLD_PLAYER_EXE;
 };
 
 TEST_F(PlayerFolders, TheUsersFoldersUnlessOutNamesOne) {
@@ -83,6 +84,65 @@ TEST_F(PlayerFolders, WithoutAHomeTheRunStopsAndSaysWhy) {
   EXPECT_EQ(Run("--sample-scene --frames 1", "-u HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME"), 2);
   EXPECT_NE(Log().find("--out"), std::string::npos) << Log();
   EXPECT_TRUE(Empty("cwd"));
+}
+
+// The player's tree copied to another path, laid out as in the build folder (bin/wrenhold, the
+// shell's library, share/wrenhold): the copy finds everything from where it is.
+class MovedPlayer : public PlayerFolders {
+ protected:
+  void SetUp() override {
+    PlayerFolders::SetUp();
+    const fs::path root = fs::path(WRENHOLD_PLAYER_EXE).parent_path().parent_path();
+    for (const fs::path& from : {exe, fs::path(WRENHOLD_LIBRARY_FILE), fs::path(kShare)}) {
+      const fs::path to = tree / from.lexically_relative(root);
+      fs::create_directories(to.parent_path());
+      // Hard links spare copying a library with its debug sections; the player writes nothing
+      // into its tree.
+      std::error_code ec;
+      fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+      if (ec) fs::copy(from, to, fs::copy_options::recursive);
+    }
+    exe = tree / exe.lexically_relative(root);
+    share = tree / fs::path(kShare).lexically_relative(root);
+    library = tree / fs::path(WRENHOLD_LIBRARY_FILE).lexically_relative(root);
+  }
+  static constexpr const char* kShare = WRENHOLD_SHARE_DIR;
+  fs::path tree = dir / "moved";
+  fs::path share, library;
+};
+
+TEST_F(MovedPlayer, FindsItsFilesBesideItselfAndSaysWhichIsMissing) {
+  std::ofstream(dir / "player.json") << "{}";
+  const std::string demo = "--out ../out --frames 1";  // ends before the hand-over: status 1
+  const std::string sample = "--out ../out --sample-scene --frames 1";
+  const std::string servers = "--frames 1 --settings '" + (dir / "player.json").string() + "'";
+  const std::string builtin = "built-in resources in " + (share / "builtin").string();
+  struct Case {
+    const char* name;
+    fs::path missing;  // moved aside for the run
+    std::string args;
+    int status;
+    std::string logHas;
+  } cases[] = {
+      {"the demo's built-in packages", {}, demo, 1, builtin},
+      {"the built-in packages for real servers", {}, servers, 0, builtin},
+      {"no render settings", share / "render" / "pipeline.json", sample, 0,
+       (share / "render" / "pipeline.json").string()},
+      {"no demo server root", share / "www", demo, 1,
+       "no packed demo content under " + (share / "www").string()},
+      {"no public key", share / "keys" / "dev_public.txt", demo, 1,
+       "cannot read the module key " + (share / "keys" / "dev_public.txt").string()},
+      {"no library beside it", library, sample, 127, library.filename().string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path aside = c.missing.string() + ".aside";
+    if (!c.missing.empty()) fs::rename(c.missing, aside);
+    fs::remove_all(dir / "out");
+    EXPECT_EQ(Run(c.args, Env(true)), c.status) << Log();
+    EXPECT_NE(Log().find(c.logHas), std::string::npos) << Log();
+    if (!c.missing.empty()) fs::rename(aside, c.missing);
+  }
 }
 
 }  // namespace
