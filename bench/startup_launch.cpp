@@ -94,7 +94,7 @@ bool WriteFile(const fs::path& file, const std::string& text, std::string& error
 // The built demo content under `dir`, with its entry list cut to the first entry and the size
 // dialog off: a start-up that waits for no tap.
 bool ContentWithoutTaps(const fs::path& dir, std::string& error) {
-  const fs::path built = fs::path(WRENHOLD_BINARY_DIR) / "content";
+  const fs::path built = WRENHOLD_SHARE_DIR;
   std::error_code ec;
   fs::remove_all(dir, ec);
   for (const char* part : {"www", "builtin", "keys", "clientpzdata.json"}) {
