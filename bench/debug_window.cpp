@@ -1,15 +1,18 @@
-// The debug window's cost per frame at 1334 x 750: the frame loop with the GUI host drawing over
-// the engine's renderer, with the window minimized (the icon) and with the console open on
-// 100 000 entries that collapse into a few rows, or on 100 000 distinct entries of one to five
-// lines, each as a ratio to the same frame without the window, measured in the same run. Also
-// the heap allocations of a frame with the icon.
+// The debug window's cost per frame at 1334 x 750: the player's frame of the sample scene through
+// the render pipeline with the GUI host drawing over it, with the window minimized (the icon) and
+// with the console open on 100 000 entries that collapse into a few rows, or on 100 000 distinct
+// entries of one to five lines, each as a ratio to the same frame without the window, measured in
+// the same run with the same wait for the GPU after every frame. Also the heap allocations of a
+// frame with the icon.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "apps/wrenhold/SampleScene.h"
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "debug/DebugConsolePanel.h"
 #include "debug/DebugTool.h"
@@ -18,10 +21,10 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/StoredSettings.h"
-#include "platform/gfx/Camera.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Pipeline.h"
 #include "platform/gui/GuiHost.h"
+#include "render/InstallPipeline.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -32,15 +35,23 @@ constexpr int kConsoleEntries = 100000;
 constexpr int kDistinctEntries = 20;  // what the collapsed list shows
 constexpr int kBaselineFrames = 60;
 
-// One player frame: the frame loop (render and GUI pass included) and the wait for the GPU.
+// Player frames, each timed to the end of its GPU work: the frame loop (render and GUI pass
+// included), the present and the wait for the GPU. Seconds per frame.
 double FrameSeconds(int frames) {
   const auto start = Clock::now();
   for (int i = 0; i < frames; ++i) {
     engine::FrameLoop::RunFrame();
     gfx::Device::Present();
+    gfx::Device::Finish();
   }
-  gfx::Device::Finish();
   return std::chrono::duration<double>(Clock::now() - start).count() / frames;
+}
+
+// A busy machine slows single frames: the median moves with the frame, not with them.
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
 }
 
 bool SetUp(benchmark::State& state) {
@@ -63,14 +74,18 @@ bool SetUp(benchmark::State& state) {
   engine::FrameLoop::ResetWorld();
   engine::FrameLoop::UseFixedStep(1.0 / 45.0);
   engine::FrameLoop::SetRenderHook(gfx::RenderFrame);
+  std::string error;
+  if (!render::InstallPipeline(WRENHOLD_SOURCE_DIR "/content/render/pipeline.json", &error)) {
+    state.SkipWithError(error.c_str());
+    return false;
+  }
   gui::GuiHost::Install();
-  auto* cam = engine::SceneObject::Create("Main Camera")->AddComponent<gfx::Camera>();
-  cam->SetMain(true);
+  player::BuildSampleScene();
   return true;
 }
 
-// Runs the state's frames with the window as `prepare` leaves it, then the same frames with the
-// window hidden, and reports the ratio.
+// Runs the state's frames with the window as `prepare` leaves it, then frames with the window
+// hidden, and reports the ratio of their medians.
 template <class Prepare>
 void RunWindow(benchmark::State& state, Prepare prepare) {
   if (!SetUp(state)) return;
@@ -79,17 +94,21 @@ void RunWindow(benchmark::State& state, Prepare prepare) {
   prepare(*tool);
   FrameSeconds(10);  // glyphs in the atlas, lists settled
   long allocations = 0;
-  double total = 0;
+  std::vector<double> frames;
   for (auto _ : state) {
     long before = bench_support::NewAllocations();
-    total += FrameSeconds(1);
+    const double seconds = FrameSeconds(1);
     allocations += bench_support::NewAllocations() - before;
+    frames.push_back(seconds);
   }
-  const double perFrame = total / static_cast<double>(state.iterations());
+  const double perFrame = Median(frames);
   DebugTool::SetVisible(false);
   FrameSeconds(5);
+  std::vector<double> reference;
+  reference.reserve(kBaselineFrames);
   long before = bench_support::NewAllocations();
-  const double baseline = FrameSeconds(kBaselineFrames);
+  for (int i = 0; i < kBaselineFrames; ++i) reference.push_back(FrameSeconds(1));
+  const double baseline = Median(reference);
   const double baselineAllocations =
       static_cast<double>(bench_support::NewAllocations() - before) / kBaselineFrames;
   state.counters["ms/frame"] = perFrame * 1000.0;
@@ -100,12 +119,13 @@ void RunWindow(benchmark::State& state, Prepare prepare) {
       baselineAllocations;
   gui::GuiHost::Uninstall();
   engine::FrameLoop::ResetWorld();
+  render::UninstallPipeline();
 }
 
 void BM_WindowMinimized(benchmark::State& state) {
   RunWindow(state, [](DebugTool&) {});
 }
-BENCHMARK(BM_WindowMinimized)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WindowMinimized)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The console open (its first page) on a long session's errors, collapsed (as it starts).
 void BM_ConsoleOpenOn100000CollapsedEntries(benchmark::State& state) {
@@ -116,7 +136,10 @@ void BM_ConsoleOpenOn100000CollapsedEntries(benchmark::State& state) {
     tool.SetMinimize(false);
   });
 }
-BENCHMARK(BM_ConsoleOpenOn100000CollapsedEntries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ConsoleOpenOn100000CollapsedEntries)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 // The same console on 100 000 distinct entries of one to five lines (nothing collapses), so the
 // rows of several heights are found among all of them each frame.
@@ -130,7 +153,10 @@ void BM_ConsoleOpenOn100000EntriesOfMixedHeights(benchmark::State& state) {
     tool.SetMinimize(false);
   });
 }
-BENCHMARK(BM_ConsoleOpenOn100000EntriesOfMixedHeights)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ConsoleOpenOn100000EntriesOfMixedHeights)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -79,13 +79,15 @@ engine::Routine BootPanel::BootChain() {
     };
   resources::InstallToolkitAssets();
   CSConstantMain::AppData = ReadAppData();
+  // Steps whose work is on the device end in the call that starts them: the chain waits a frame
+  // only for what is not done.
   auto local = Versions::InitializeAsync();
-  co_await engine::WaitDone(local);
+  if (!local->isDone()) co_await engine::WaitDone(local);
   if (local->status != OperationStatus::Success)
     co_return Stop("version catalogue: " + local->error);
 
   auto packTable = Versions::LoadPackTableAsync();
-  co_await engine::WaitDone(packTable);
+  if (!packTable->isDone()) co_await engine::WaitDone(packTable);
   if (packTable->status != OperationStatus::Success)
     co_return Stop("package table: " + packTable->error);
   SetProgress(kProgressAfterTables);
@@ -99,7 +101,8 @@ engine::Routine BootPanel::BootChain() {
   LoadMetadataImages();
 
   auto startData = resources::Bundle::LoadAsync(kStartData);
-  co_await engine::WaitDone(startData);
+  startData->LoadNowFromDevice();
+  if (!startData->isDone()) co_await engine::WaitDone(startData);
   std::string error;
   auto module = LoadModuleFromBundle(*startData, &error);
   startData->Release();

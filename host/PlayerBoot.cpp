@@ -78,6 +78,7 @@ bool StartPlayer(std::string* error) {
 
   if (PollHook()) engine::FrameLoop::RemovePollHook(PollHook());
   PollHook() = engine::FrameLoop::AddPollHook(http::Poll);
+  engine::FrameLoop::SetWaitHook(http::WaitForAnswers);
 
   if (!settings.extraCaFile.empty())
     if (std::string caError = http::Settings::SetExtraCaFile(settings.extraCaFile);

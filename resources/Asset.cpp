@@ -128,6 +128,17 @@ void BundledAsset::OnUpdate() {
   Finish(asset_ ? std::string() : error);
 }
 
+void BundledAsset::LoadNowFromDevice() {
+  if (isDone()) return;
+  LoadNow();  // finds the packages
+  if (status != LoadableStatus::BundleLoading) return;
+  for (const auto& bundle : bundles_) {
+    bundle->LoadNowFromDevice();
+    if (!bundle->isDone()) return;
+  }
+  LoadNow();  // reads the asset from its opened package
+}
+
 void BundledAsset::OnUnload() {
   auto bundles = std::move(bundles_);
   bundles_.clear();

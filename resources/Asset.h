@@ -36,6 +36,10 @@ class Asset : public Loadable {
   static std::shared_ptr<Asset> Find(std::string_view path);
   // Runs `callback` at once when the asset has finished, else once when it does.
   void OnDone(Callback callback);
+  // Loads the asset in this call when its packages are on the device (nothing to download),
+  // so that what waits for it needs no frame; otherwise the ticker goes on with it. Its
+  // completion callbacks still run in the ticker.
+  virtual void LoadNowFromDevice() { LoadNow(); }
   static std::size_t CachedCount();
 
   // The loaded object; null until loaded, after a failure and after unloading.
@@ -56,6 +60,9 @@ class Asset : public Loadable {
 // An asset read from a package of the catalogue, after that package and every package it
 // depends on (all of them, transitively) have opened.
 class BundledAsset : public Asset {
+ public:
+  void LoadNowFromDevice() override;
+
  protected:
   void OnLoad() override;
   void OnUpdate() override;

@@ -86,6 +86,10 @@ std::shared_ptr<Bundle> Bundle::Find(std::string_view name) {
   return it == Cache().end() ? nullptr : it->second;
 }
 
+void Bundle::LoadNowFromDevice() {
+  if (!isDone() && OnDevice()) LoadNow();
+}
+
 std::size_t Bundle::CachedCount() {
   return Cache().size();
 }

@@ -30,6 +30,9 @@ class Bundle : public Loadable {
   static std::shared_ptr<Bundle> LoadAsync(std::string_view name);
   // The cached handle, or null.
   static std::shared_ptr<Bundle> Find(std::string_view name);
+  // Opens the package in this call when it is on the device (nothing to download), so that
+  // what waits for it needs no frame; a download is left to the ticker.
+  void LoadNowFromDevice();
   static std::size_t CachedCount();
 
   // The open package; null until the bundle has loaded and after it was unloaded.
@@ -49,6 +52,8 @@ class Bundle : public Loadable {
  protected:
   friend class BundledAsset;
   static std::shared_ptr<Bundle> LoadInternal(const packages::CatalogueEntry& entry);
+  // The package opens from a file of the device, not after a download.
+  virtual bool OnDevice() const { return true; }
   void OnUnload() override;
   // The file (and byte range; length 0: the whole file) the package comes from.
   virtual void Source(std::string* path, std::int64_t* offset, std::int64_t* length) const;
@@ -83,6 +88,7 @@ class ApkAssetBundle : public Bundle {
 // A package fetched from the server into the download folder, then opened from there.
 class DownloadBundle : public Bundle {
  protected:
+  bool OnDevice() const override { return false; }
   void OnLoad() override;
   void OnUpdate() override;
   void OnUnload() override;

@@ -37,6 +37,12 @@ void InstantiateObject::Start() {
   Operation::Start();
 }
 
+void InstantiateObject::InstantiateNow() {
+  if (status != OperationStatus::Processing || !asset) return;
+  asset->LoadNowFromDevice();
+  if (asset->isDone()) UpdateNow();
+}
+
 void InstantiateObject::Update() {
   if (!asset) {
     Finish("asset == null");

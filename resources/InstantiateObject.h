@@ -40,6 +40,10 @@ class InstantiateObject : public Operation {
 
   void Start() override;
   void OnComplete() override;
+  // Makes the instance in this call when the template and its packages are on the device
+  // (loading them now), as `isActive` says; otherwise the ticker makes it once they have
+  // loaded. Its completion callback still runs in the ticker.
+  void InstantiateNow();
 
   // The ticker's step: removes the finished instantiations whose instance is gone.
   static void UpdateObjects();

@@ -84,7 +84,7 @@ void Loadable::Load() {
 
 void Loadable::LoadNow() {
   Load();
-  if (status == LoadableStatus::Wait) Step();
+  if (!isDone()) Step();
 }
 
 void Loadable::Unload() {

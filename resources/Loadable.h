@@ -59,7 +59,8 @@ class Loadable : public std::enable_shared_from_this<Loadable> {
 
   // Queues the load when it has not started; the ticker starts it within its budget.
   void Load();
-  // Queues the load and starts it now (a load whose work runs beside the frames).
+  // Queues the load and advances it by one step now, as the ticker would: a load whose work
+  // runs beside the frames starts, one whose work is on the device may finish in this call.
   void LoadNow();
   // Frees what the load made; status UnLoaded. Safe to call twice.
   void Unload();

@@ -289,13 +289,13 @@ std::string LoadPackTable() {
 
 std::shared_ptr<Operation> Versions::InitializeAsync() {
   auto operation = std::make_shared<StepOperation>(InitializeLocal);
-  operation->Start();
+  operation->StartNow();
   return operation;
 }
 
 std::shared_ptr<Operation> Versions::LoadPackTableAsync() {
   auto operation = std::make_shared<StepOperation>(LoadPackTable);
-  operation->Start();
+  operation->StartNow();
   return operation;
 }
 

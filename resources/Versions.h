@@ -55,6 +55,7 @@ class Versions {
   // and catalogue: the download folder's, unless there is none or the app was reinstalled
   // (stored "AppVersionName" differs from the built-in version), then the built-in one.
   // LoadPackTableAsync reads "cmp.json" of the read-only folder (absent: nothing is packed).
+  // Both read files of the device and are done when they return.
   static std::shared_ptr<Operation> InitializeAsync();
   static std::shared_ptr<Operation> LoadPackTableAsync();
 

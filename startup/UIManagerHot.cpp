@@ -31,7 +31,9 @@ engine::Routine UIManagerHot::StartCreatePanel(std::string assetPath,
   const std::string path = "Prefabs/" + assetPath;
   auto operation = resources::InstantiateObject::InstantiateAsync(path);
   operation->isActive = false;
-  co_await engine::WaitDone(operation);
+  // A template on the device is made now: the panel comes in the frame that asks for it.
+  operation->InstantiateNow();
+  if (!operation->isDone()) co_await engine::WaitDone(operation);
   if (engine::SceneObject* go = operation->instanceObject()) {
     engine::SceneObject* layer = parent.get();
     widgets::WidgetTools::SetParent(layer ? &layer->transform() : nullptr, go);

@@ -186,7 +186,12 @@ void DemoDriver::AfterFrame() {
     engine::Application::Quit();
     return;
   }
-  if (startup == Startup::Value::HandedOver) handedOver_ = true;
+  if (startup == Startup::Value::HandedOver && !handedOver_) {
+    handedOver_ = true;
+    // The launch benchmark reads it.
+    EngineLog::Info("demo: the start-up handed over in frame " +
+                    std::to_string(engine::Time::frameCount()));
+  }
   // A start-up without the dialog skips its step; the hand-over ends every earlier step.
   if (handedOver_ && step_ < Step::Game) {
     EngineLog::Info("demo: the game module has taken over");

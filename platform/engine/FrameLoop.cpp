@@ -25,6 +25,7 @@ struct Loop {
   int nextHookId = 1;
   std::function<void()> renderHook;
   std::function<void()> guiHook;
+  std::function<void(double)> waitHook;
   FrameLoop::GuiPassHost guiPassHost;
   bool inFrame = false;
 };
@@ -203,7 +204,15 @@ void FrameLoop::WaitForNextFrame() {
   l.nextFrameAt += period;
   auto now = std::chrono::steady_clock::now();
   if (l.nextFrameAt < now) l.nextFrameAt = now;  // fell behind: do not try to catch up
+  if (l.waitHook && l.nextFrameAt > now)
+    Hook("wait hook", [&] {
+      l.waitHook(std::chrono::duration<double>(l.nextFrameAt - now).count());
+    });
   std::this_thread::sleep_until(l.nextFrameAt);
+}
+
+void FrameLoop::SetWaitHook(std::function<void(double seconds)> hook) {
+  loop().waitHook = std::move(hook);
 }
 
 int FrameLoop::AddPollHook(std::function<void()> hook) {
@@ -235,6 +244,7 @@ void FrameLoop::ResetWorld() {
   World::Get().DestroyEverything();
   Loop& l = loop();
   l.pollHooks.clear();
+  l.waitHook = nullptr;
   l.renderHook = nullptr;
   l.guiHook = nullptr;
   l.fixedNow = 0;

@@ -20,8 +20,11 @@ class FrameLoop {
   // Seconds since start-up on the frame clock (the fixed clock counts frames).
   static double ClockNow();
 
-  // Sleeps so that frames run at Application's target frame rate (player only).
+  // Sleeps so that frames run at Application's target frame rate (player only). The wait hook
+  // gets the time left first, to wait on outside events instead (web requests whose answers
+  // come before the next frame are done in it); it returns when it has nothing to wait on.
   static void WaitForNextFrame();
+  static void SetWaitHook(std::function<void(double seconds)> hook);
 
   static int AddPollHook(std::function<void()> hook);
   static void RemovePollHook(int id);

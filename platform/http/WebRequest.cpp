@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <map>
 
 #include "platform/http/Settings.h"
@@ -66,6 +67,20 @@ struct Multi {
       if (auto request = Remove(msg->easy_handle)) request->Finish(code);
     }
   }
+
+  void Wait(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(seconds));
+    while (!running.empty()) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+      if (left <= 0) return;
+      int events = 0;
+      curl_multi_poll(handle, nullptr, 0, static_cast<int>(left), &events);
+      Poll();
+    }
+  }
 };
 
 namespace {
@@ -79,6 +94,10 @@ std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) 
 
 void Poll() {
   Multi::instance().Poll();
+}
+
+void WaitForAnswers(double seconds) {
+  Multi::instance().Wait(seconds);
 }
 
 int RunningRequests() {

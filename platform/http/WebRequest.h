@@ -13,6 +13,10 @@ namespace http {
 // Advances every running web request; the frame loop calls it once per frame (a poll hook).
 // Main thread only, like the requests themselves.
 void Poll();
+// Waits on the running requests' sockets for up to `seconds`, advancing them as they answer, and
+// returns once none runs: the player's time between frames, so that a request whose answer
+// comes before the next frame is done in it rather than a frame per round trip later.
+void WaitForAnswers(double seconds);
 // Requests sent and not yet done.
 int RunningRequests();
 

@@ -58,6 +58,27 @@ TEST_F(WebRequestTest, OnlyPollMovesARequestAndTheQueueLetsGoWhenDone) {
   EXPECT_EQ(server.CountRequests("/a.txt"), 1);
 }
 
+// The player's wait between frames takes a request through all its round trips; it gives up at
+// the end of the time it was given, and returns at once once nothing runs.
+TEST_F(WebRequestTest, WaitingForAnswersEndsARequestWithinTheWait) {
+  WriteAll(root / "a.txt", "a");
+  auto request = WebRequest::Get(server.Url("/a.txt"));
+  request->Send();
+  http::WaitForAnswers(10);
+  ASSERT_TRUE(request->IsDone()) << "done without a poll";
+  EXPECT_EQ(request->text(), "a");
+  EXPECT_EQ(http::RunningRequests(), 0);
+
+  server.SetContent("/slow", "late");
+  server.SetFault("/slow", {.delayMs = 300});
+  auto slow = WebRequest::Get(server.Url("/slow"));
+  slow->Send();
+  http::WaitForAnswers(0.02);
+  EXPECT_FALSE(slow->IsDone()) << "the answer comes after the wait";
+  ASSERT_TRUE(PollUntilDone(*slow));
+  EXPECT_EQ(slow->text(), "late");
+}
+
 TEST_F(WebRequestTest, PostsAFormAndAQueryAsSent) {
   WebRequest::Form form = {{"log", "第一行\n& second=line"}, {"platformid", "3"}, {"empty", ""}};
   auto post = WebRequest::PostForm(server.Url("/Client/Log"), form);

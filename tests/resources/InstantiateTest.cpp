@@ -43,6 +43,8 @@ class Instantiation : public ResourceTest {
                pack::Builtin::Pack);
     AddPackage("Prefabs/Broken", {{"Prefabs/Broken", "{\"no\": 1}", packages::AssetType::Template}},
                pack::Builtin::Pack);
+    // Only on the server: loaded by a download.
+    AddPackage("Prefabs/Remote", {{"Prefabs/Remote", kPanel, packages::AssetType::Template}});
     Build("1", true);
     Boot();
   }
@@ -101,6 +103,28 @@ TEST_F(Instantiation, ClearedIsActiveGivesAnInactiveInstance) {
   EXPECT_EQ(onCompleted, 1);
   op->instanceObject()->SetActive(true);
   EXPECT_EQ(ResourcesTestMarker::created, 2);
+}
+
+// A template on the device is made in the call, as isActive says; one that must be downloaded
+// is left to the ticker. Completion callbacks run in the ticker either way.
+TEST_F(Instantiation, InstantiateNowMakesATemplateOnTheDeviceInTheCall) {
+  for (bool onDevice : {true, false}) {
+    int onCompleted = 0;
+    auto op = InstantiateObject::InstantiateAsync(onDevice ? "Prefabs/Panel" : "Prefabs/Remote",
+                                                  nullptr,
+                                                  [&](InstantiateObject*) { ++onCompleted; });
+    op->isActive = false;
+    op->InstantiateNow();
+    EXPECT_EQ(op->isDone(), onDevice) << "on the device: " << onDevice;
+    if (!onDevice) Run(op);
+    ASSERT_TRUE(op->instanceObject()) << "on the device: " << onDevice << ": " << op->error;
+    EXPECT_FALSE(op->instanceObject()->activeSelf()) << "on the device: " << onDevice;
+    if (onDevice) {
+      EXPECT_EQ(onCompleted, 0) << "the callback waits for the ticker";
+    }
+    RunFrames(1);
+    EXPECT_EQ(onCompleted, 1) << "on the device: " << onDevice;
+  }
 }
 
 TEST_F(Instantiation, APooledOperationStartsAsNew) {

@@ -1,4 +1,5 @@
 #include "StartupTestSupport.h"
+#include "platform/engine/Time.h"
 #include "host/AssetUtil.h"
 #include "host/CSConstantPlatformID.h"
 #include "host/CSGameManager.h"
@@ -41,14 +42,17 @@ TEST_F(EntryList, TwoEntriesShowAChooserAndTheClickedEntryChoosesTheConfiguratio
   EXPECT_FALSE(Shown(kProgress)) << "nothing to update: the panel closes at the hand-over";
 }
 
-TEST_F(EntryList, TwoClicksOpenOneProgressPanelAndTheLastChoiceIsUsed) {
+// The progress panel's template is on the device, so the first click opens the panel in its
+// call and starts the check with its choice; a second click in the same frame opens nothing more.
+TEST_F(EntryList, TwoClicksInAFrameOpenOneProgressPanelWithTheFirstChoice) {
   Boot();
   ASSERT_TRUE(RunUntil([] { return EntryCells() == 2; })) << Describe(logs);
   engine::ObjectRef<engine::SceneObject> second(EntryCell(1));
   ASSERT_TRUE(Click(EntryCell(0)));
-  ASSERT_TRUE(Click(second.get())) << "both clicks land before the panel's template is loaded";
+  EXPECT_TRUE(Shown(kProgress)) << "made in the click's call";
+  ASSERT_TRUE(Click(second.get())) << "the chooser goes at the end of the frame";
   ASSERT_TRUE(RunUntil([this] { return HandedOver(); })) << Describe(logs);
-  EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(8)}));
+  EXPECT_EQ(ConfigQueries(), (std::vector<std::string>{ConfigQuery(7)}));
   EXPECT_EQ(GameLoaders().size(), 1u);
 }
 
@@ -63,6 +67,16 @@ TEST_F(StartModule, PreloadsTheFontBesideTheChooser) {
   };
   ASSERT_TRUE(RunUntil(preloaded)) << Describe(logs);
   EXPECT_TRUE(RunUntil([] { return EntryCells() == 2; })) << Describe(logs);
+}
+
+// The boot chain's steps and the chooser's template are on the device: the chooser is made and
+// asks for the list in the first frame.
+TEST_F(StartModule, ShowsTheChooserInTheFirstFrame) {
+  Install(DemoSources(1));
+  Boot();
+  EXPECT_EQ(engine::Time::frameCount(), 1);
+  EXPECT_TRUE(Shown(kChooser));
+  EXPECT_EQ(Step(), host::StartupStep::Value::Chooser);
 }
 
 // What the chooser does with each answer of the entry-list endpoint.

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <thread>
@@ -30,6 +37,56 @@ std::string Pattern(std::size_t size) {
   std::string s(size, '\0');
   for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>(i * 7 + 3);
   return s;
+}
+
+// The accept queue's length that the kernel allows the listening socket on 127.0.0.1:`port` of
+// this process (-1: no such socket). A listening socket's TCP_INFO carries it in tcpi_sacked.
+int ListenBacklog(int port) {
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    int fd = 0;
+    try {
+      fd = std::stoi(entry.path().filename().string());
+    } catch (const std::exception&) {
+      continue;
+    }
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    sockaddr_in address{};
+    socklen_t addressSize = sizeof address;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressSize) != 0 ||
+        address.sin_family != AF_INET || ntohs(address.sin_port) != port)
+      continue;
+    tcp_info info{};
+    socklen_t infoSize = sizeof info;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &infoSize) != 0) return -1;
+    return static_cast<int>(info.tcpi_sacked);
+  }
+  return -1;
+}
+
+// A raw connection to 127.0.0.1:`port`, connecting without waiting.
+int ConnectWithoutWaiting(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+      errno != EINPROGRESS) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Everything the peer sends until it closes (the socket made blocking first).
+std::string ReadToEnd(int fd) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::string bytes;
+  char buffer[16 * 1024];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  return bytes;
 }
 
 class ServeTest : public ::testing::Test {
@@ -178,6 +235,44 @@ TEST_F(ServeTest, KeepAliveServesOneClientOnOneConnection) {
     EXPECT_EQ(connections.size(), keepAlive ? 1u : 3u) << "keep-alive " << keepAlive;
     EXPECT_EQ(ReadAll(dir / "k"), content);
   }
+}
+
+// A download pool opens all its connections at once: the server's accept queue holds them all,
+// so none is dropped and comes back only after the client's retry a second later. A dropped SYN,
+// or a handshake's last ACK dropped with the request behind it, is sent again: every connection
+// here sent each of its segments once.
+TEST_F(ServeTest, AcceptsSixteenConnectionsAtOnce) {
+  EXPECT_GE(ListenBacklog(server.port()), 128);
+  constexpr int kConnections = 16;
+  std::vector<int> sockets;
+  for (int i = 0; i < kConnections; ++i) {
+    sockets.push_back(ConnectWithoutWaiting(server.port()));
+    ASSERT_GE(sockets.back(), 0) << "connection " << i << ": " << std::strerror(errno);
+  }
+  const std::string request = "GET /Android/res/p.zip HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Connection: close\r\n\r\n";
+  for (int i = 0; i < kConnections; ++i) {
+    pollfd connected{sockets[i], POLLOUT, 0};
+    ASSERT_EQ(poll(&connected, 1, 10000), 1) << "connection " << i << " never connected";
+    int failure = 0;
+    socklen_t size = sizeof failure;
+    getsockopt(sockets[i], SOL_SOCKET, SO_ERROR, &failure, &size);
+    ASSERT_EQ(failure, 0) << "connection " << i << ": " << std::strerror(failure);
+    ASSERT_EQ(send(sockets[i], request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+  }
+  for (int i = 0; i < kConnections; ++i) {
+    const std::string answer = ReadToEnd(sockets[i]);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << "connection " << i;
+    EXPECT_TRUE(answer.ends_with(content)) << "connection " << i << ": " << answer.size()
+                                           << " bytes";
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    ASSERT_EQ(getsockopt(sockets[i], IPPROTO_TCP, TCP_INFO, &info, &size), 0);
+    EXPECT_EQ(info.tcpi_total_retrans, 0u) << "connection " << i << " sent a segment again";
+    close(sockets[i]);
+  }
+  EXPECT_EQ(server.CountRequests("/Android/res/p.zip"), kConnections);
 }
 
 // A served file stays mapped between requests; a new file under its name is served from then on,

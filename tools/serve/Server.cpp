@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "platform/packages/Formats.h"
 
@@ -202,10 +204,12 @@ bool Server::Start(std::string& error) {
   // for the client's delayed acknowledgement on a kept connection.
   srv.set_tcp_nodelay(true);
   // Without the library's default SO_REUSEPORT, so that a port in use is an error rather than
-  // a second server silently sharing it.
-  srv.set_socket_options([](int sock) {
+  // a second server silently sharing it. The socket is kept to widen its accept queue.
+  auto listener = std::make_shared<int>(-1);
+  srv.set_socket_options([listener](int sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    *listener = sock;
   });
   // A kept connection holds its thread while it is open: enough threads for every download
   // worker, web request and command-line client of a benchmark at once.
@@ -256,6 +260,16 @@ bool Server::Start(std::string& error) {
     port_ = 0;
     error = "serve: cannot bind 127.0.0.1" +
             (options_.port > 0 ? ":" + std::to_string(options_.port) : std::string());
+    return false;
+  }
+  // The library listens with a backlog of 5, fixed when it was built; listening again on the
+  // bound socket sets ours before the accept loop starts.
+  if (*listener < 0 || ::listen(*listener, ServerOptions::kListenBacklog) != 0) {
+    error = "serve: cannot listen on 127.0.0.1:" + std::to_string(port_) + " with a backlog of " +
+            std::to_string(ServerOptions::kListenBacklog) + ": " + std::strerror(errno);
+    if (*listener >= 0) ::close(*listener);  // the library closes it only from its accept loop
+    impl_->server.reset();
+    port_ = 0;
     return false;
   }
   auto listening = std::make_shared<std::atomic<bool>>(true);

@@ -45,6 +45,10 @@ struct ServerOptions {
   // close first, and every answer closes its connection.
   bool keepAlive = false;
   static constexpr int kKeepAliveSeconds = 5;
+  // Connections the kernel holds for the accept loop. A download pool opens all its
+  // connections at once; one the queue drops comes back only after the client's SYN retry,
+  // a second later.
+  static constexpr int kListenBacklog = 256;
 };
 
 // A loopback HTTP or HTTPS server over a folder with scripted faults per path, recording every
