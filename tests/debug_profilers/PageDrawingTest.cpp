@@ -258,8 +258,9 @@ TEST_F(PageDrawing, TheSummarysAndroidRowsAreThisProcesssMemoryStatisticsInMegab
   std::vector<std::string> shown(at + 1, labels.end()), wanted;
   for (const auto& [key, value] : stats) {
     wanted.push_back(key);
+    // Kilobytes to megabytes at three decimals, an exact half rounded away from zero.
     char mb[32];
-    std::snprintf(mb, sizeof mb, "%.3f MB", std::stod(value) / 1024);
+    std::snprintf(mb, sizeof mb, "%.3f MB", std::round(std::stod(value) * 1000 / 1024) / 1000);
     wanted.push_back(mb);
   }
   EXPECT_EQ(shown, wanted);
