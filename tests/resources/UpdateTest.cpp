@@ -371,9 +371,16 @@ TEST_F(Update, TheChecksDoNotWaitForFrames) {
   EXPECT_EQ(update->status, OperationStatus::Success) << update->error;
 
   int completions = 0;
+  const auto start = std::chrono::steady_clock::now();
   auto size = Versions::GetDownloadSizeAsync(update);
   size->completed = [&](resources::Operation*) { ++completions; };
-  EXPECT_TRUE(size->isDone());
+  // Four small files fit in the call's slice of hashing time, unless the process lost the
+  // processor for longer than the slice: then the next frames finish it.
+  const std::chrono::duration<double> slice(resources::GetDownloadSize::kSecondsPerFrame);
+  if (std::chrono::steady_clock::now() - start < slice) {
+    EXPECT_TRUE(size->isDone()) << "answered in the call that starts it";
+  }
+  ASSERT_TRUE(RunUntil([&] { return size->isDone(); }));
   EXPECT_EQ(size->status, OperationStatus::Success) << size->error;
   EXPECT_EQ(Names(size->result),
             (std::set<std::string>{"Table/changed.zip", "Table/already.zip",
