@@ -137,7 +137,11 @@ bool MakeScreen(int width, int height) {
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  detail::DeviceState::Get().InvalidateFramebuffer();
+  // The screen's texture is now bound on the active unit, and the clear colour is black.
+  auto& state = detail::DeviceState::Get();
+  state.InvalidateFramebuffer();
+  state.InvalidateTextures();
+  state.InvalidateClearColor();
   engine::Screen::SetSize(width, height);
   return ok;
 }

@@ -154,5 +154,18 @@ TEST_F(SentStateTest, ATextureBoundByOtherCodeIsBoundBackForTheDraw) {
   }
 }
 
+// Making the screen again binds its texture on the active unit and clears it to black, both
+// behind the layer's back.
+TEST_F(SentStateTest, AScreenMadeAgainLeavesTheDrawsTheirTextureAndTheirClearColour) {
+  auto red = Solid(kRed, "red");
+  MakeQuad("quad", center, 2.0f, TextureMaterial(red.get()));
+  camera->SetBackgroundColor(kBlue);
+  const glm::vec3 beside = center + glm::vec3(2.5f, 2.5f, 0);
+  ASSERT_EQ(Frame({center, beside}), (std::vector{Bytes(kRed), Bytes(kBlue)}));
+  Device::SetScreenSize(kSize * 2, kSize * 2);
+  Device::SetScreenSize(kSize, kSize);
+  EXPECT_EQ(Frame({center, beside}), (std::vector{Bytes(kRed), Bytes(kBlue)}));
+}
+
 }  // namespace
 }  // namespace gfxtest

@@ -85,6 +85,8 @@ class DeviceState {
     activeUnit_ = -1;
   }
   void BindVertexArray(GLuint vertexArray);
+  // A clear colour set behind the cache's back.
+  void InvalidateClearColor() { gl_.clearColorKnown = false; }
   // A vertex array that goes away: GL falls back to none when it was bound.
   void ForgetVertexArray(GLuint vertexArray) {
     if (vertexArray_ == vertexArray) vertexArray_ = ~0u;
