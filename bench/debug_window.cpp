@@ -9,8 +9,12 @@
 #include "AllocationCounter.h"
 #include "apps/wrenhold/SampleScene.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,10 +61,17 @@ double Median(std::vector<double> v) {
 bool SetUp(benchmark::State& state) {
   static bool started = [] {
     engine::EngineLog::SetConsole(false);
-    engine::Application::SetFolders("/tmp/wrenhold-bench-debug-window/persistent",
-                                    "/tmp/wrenhold-bench-debug-window/cache",
-                                    "/tmp/wrenhold-bench-debug-window/data");
-    engine::StoredSettings::Open("/tmp/wrenhold-bench-debug-window/settings.db");
+    // Named for this process: two runs at once must not share their stored settings.
+    static const std::string root =
+        (std::filesystem::temp_directory_path() /
+         ("wrenhold-bench-debug-window-" + std::to_string(::getpid())))
+            .string();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(root, ec);
+    });
+    engine::Application::SetFolders(root + "/persistent", root + "/cache", root + "/data");
+    engine::StoredSettings::Open(root + "/settings.db");
     engine::StoredSettings::DeleteAll();
     engine::StoredSettings::Save();
     if (!gfx::Device::Start({kWidth, kHeight, false})) return false;

@@ -114,8 +114,10 @@ bool ContentWithoutTaps(const fs::path& dir, std::string& error) {
 }
 
 void BM_FirstAndSecondLaunchAgainstOneFrameLaunch(benchmark::State& state) {
-  const fs::path out = fs::temp_directory_path() / "wrenhold-bench-launch";
-  const fs::path content = fs::temp_directory_path() / "wrenhold-bench-launch-content";
+  // Named for this process: two runs at once must not remove each other's folders.
+  const std::string pid = std::to_string(::getpid());
+  const fs::path out = fs::temp_directory_path() / ("wrenhold-bench-launch-" + pid);
+  const fs::path content = fs::temp_directory_path() / ("wrenhold-bench-launch-content-" + pid);
   std::vector<std::string> demo{"--out", out.string(), "--auto-click"};
   if (state.range(0) == 0) {
     std::string error;

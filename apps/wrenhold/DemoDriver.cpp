@@ -182,6 +182,7 @@ void DemoDriver::AfterFrame() {
     if (step_ == Step::Done) return;
     EngineLog::Error("demo: the start-up failed: " + Startup::FailureText());
     handedOver_ = false;
+    startupFailed_ = true;
     step_ = Step::Done;
     engine::Application::Quit();
     return;

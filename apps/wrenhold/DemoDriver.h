@@ -25,6 +25,8 @@ class DemoDriver {
   // After every frame, once the frame has been drawn.
   void AfterFrame();
   bool handedOver() const { return handedOver_; }
+  // The start-up stopped at its failed step (the driver then asked to quit).
+  bool startupFailed() const { return startupFailed_; }
 
  private:
   enum class Step {
@@ -63,6 +65,7 @@ class DemoDriver {
   Step step_ = Step::Chooser;
   int readyFrames_ = 0;
   bool handedOver_ = false;
+  bool startupFailed_ = false;
   std::vector<PageStep> pageSteps_;
   std::size_t pageStep_ = 0;
 };

@@ -158,9 +158,13 @@ int main(int argc, char** argv) {
     engine::FrameLoop::WaitForNextFrame();
   }
   // The demo quits only after the hand-over: a quit before it came from the game (the channel
-  // SDK's "finishGame"), a run that ended as asked.
+  // SDK's "finishGame"), a run that ended as asked, or the driver after a failed start-up,
+  // which it has logged.
   const bool restart = engine::Application::restartRequested();
-  if (demoMode && driver && !driver->handedOver() && !engine::Application::quitRequested()) {
+  if (driver && driver->startupFailed()) {
+    rcDemo = 1;
+  } else if (demoMode && driver && !driver->handedOver() &&
+             !engine::Application::quitRequested()) {
     EngineLog::Error("wrenhold: the demo did not reach the game module within " +
                      std::to_string(frames) + " frames");
     rcDemo = 1;

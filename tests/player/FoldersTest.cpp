@@ -129,6 +129,31 @@ TEST_F(PlayerFolders, TheAutoClickedDemoHandsOverWithOrWithoutAChooser) {
   }
 }
 
+// A start-up that stops at a failed step is a failed run: the catalogue served is not the one
+// the version file names.
+TEST_F(PlayerFolders, TheDemoWhoseStartupFailsExitsWithOneAndSaysWhy) {
+  const fs::path built = WRENHOLD_SHARE_DIR;
+  const fs::path content = dir / "content";
+  fs::create_directories(content);
+  for (const char* shared : {"keys", "builtin", "clientpzdata.json"})
+    fs::create_symlink(built / shared, content / shared);
+  fs::copy(built / "www", content / "www", fs::copy_options::recursive);
+  int catalogues = 0;
+  for (const auto& e : fs::directory_iterator(content / "www/Android/res")) {
+    if (e.path().filename().string().starts_with("ResourceList_")) {
+      std::ofstream(e.path()) << "{}";
+      ++catalogues;
+    }
+  }
+  ASSERT_GT(catalogues, 0) << "no catalogue under " << (content / "www/Android/res");
+  EXPECT_EQ(Run("--out ../out --auto-click --size 160x90 --frames 2000 --content '" +
+                    content.string() + "'",
+                Env(false)),
+            1)
+      << Log();
+  EXPECT_NE(Log().find("demo: the start-up failed: "), std::string::npos) << Log();
+}
+
 TEST_F(PlayerFolders, WithoutAHomeTheRunStopsAndSaysWhy) {
   EXPECT_EQ(Run("--sample-scene --frames 1", "-u HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME"), 2);
   EXPECT_NE(Log().find("--out"), std::string::npos) << Log();
