@@ -142,23 +142,39 @@ struct UpdateContent {
   }
 };
 
-// The content, made once per process, with the real clock, the benchmark's folders and a quiet
-// log; null (and the benchmark skipped) when it cannot be made. Every call must ask for the
-// same `name` and `counts`.
-inline UpdateContent* PrepareContent(benchmark::State& state, const std::string& name,
-                                     const std::vector<int>& counts) {
-  static UpdateContent c(name, counts);
-  static const bool made = c.Make();
-  if (!made) {
-    std::fprintf(stderr, "bench content: %s\n", c.error.c_str());
-    state.SkipWithError(c.error.c_str());
-    return nullptr;
+// A benchmark's hold on the content, made once per process, with the real clock, the benchmark's
+// folders and a quiet log; empty (and the benchmark skipped) when it cannot be made. Every
+// benchmark of a program must ask for the same `name` and `counts`. However the benchmark ends,
+// the resource system and the world are put back when the hold goes.
+class PreparedContent {
+ public:
+  PreparedContent(benchmark::State& state, const std::string& name,
+                  const std::vector<int>& counts) {
+    static UpdateContent c(name, counts);
+    static const bool made = c.Make();
+    if (!made) {
+      std::fprintf(stderr, "bench content: %s\n", c.error.c_str());
+      state.SkipWithError(c.error.c_str());
+      return;
+    }
+    engine::EngineLog::SetConsole(false);
+    engine::FrameLoop::UseRealClock();
+    engine::Application::SetFolders(c.persistent.string(), c.cache.string(), c.builtin.string());
+    content_ = &c;
   }
-  engine::EngineLog::SetConsole(false);
-  engine::FrameLoop::UseRealClock();
-  engine::Application::SetFolders(c.persistent.string(), c.cache.string(), c.builtin.string());
-  return &c;
-}
+  ~PreparedContent() {
+    resources::Versions::Reset();
+    engine::FrameLoop::ResetWorld();
+  }
+  PreparedContent(const PreparedContent&) = delete;
+  PreparedContent& operator=(const PreparedContent&) = delete;
+
+  explicit operator bool() const { return content_ != nullptr; }
+  UpdateContent& operator*() const { return *content_; }
+
+ private:
+  UpdateContent* content_ = nullptr;
+};
 
 // Runs frames until `op` is done.
 template <class Op>

@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "platform/engine/FrameLoop.h"
-#include "platform/engine/SceneObject.h"
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Device.h"
-#include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Mesh.h"
 #include "platform/gfx/Pipeline.h"
 #include "platform/gfx/Stats.h"
 #include "platform/gfx/Texture.h"
+#include "render/SceneBuilder.h"
 
 // The player's sample scene, from its library.
 #include "apps/wrenhold/SampleScene.h"
@@ -63,19 +62,17 @@ void BM_LayerCpuPerDraw(benchmark::State& state) {
   auto* cube = gfx::Assets::Adopt(gfx::primitives::Cube(0.5f));
   std::vector<gfx::Material*> materials;
   for (int i = 0; i < 4; ++i)
-    materials.push_back(player::LitMaterial({0.2f * i, 0.5f, 0.8f, 1.0f}, 0.5f));
+    materials.push_back(render::LitMaterial({0.2f * i, 0.5f, 0.8f, 1.0f}, 0.5f));
   const int side = static_cast<int>(std::ceil(std::sqrt(count)));
   for (int i = 0; i < count; ++i)
-    player::Shape("box", cube, materials[i % 4],
+    render::Shape("box", cube, materials[i % 4],
                   {(i % side - side / 2) * 0.8f, (i / side - side / 2) * 0.8f, 30.0f});
   auto* target = gfx::Assets::Adopt(std::make_unique<gfx::RenderTexture>(
       gfx::RenderTextureDescriptor(16, 16, gfx::RenderTextureFormat::ARGB32, 24), "bench"));
-  auto* camObj = engine::SceneObject::Create("Camera");
-  auto* cam = camObj->AddComponent<gfx::Camera>();
+  auto* cam = render::AddCamera("Camera", glm::vec3(0.0f), {0, 0, 1});
   cam->SetTargetTexture(target);
   cam->SetClearFlags(gfx::CameraClearFlags::SolidColor);
-  auto* sun = engine::SceneObject::Create("Sun")->AddComponent<gfx::Light>();
-  sun->type = gfx::LightType::Directional;
+  render::AddSun({0, 0, 1});
   gfx::RenderCameras({&cam, 1});
   gfx::Device::Finish();
   gfx::Stats::EnableSubmitTiming(true);

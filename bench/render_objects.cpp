@@ -22,6 +22,7 @@
 #include "platform/gfx/Mesh.h"
 #include "platform/gfx/Pipeline.h"
 #include "render/InstallPipeline.h"
+#include "render/SceneBuilder.h"
 #include "render/TQRenderPipelineAsset.h"
 
 namespace {
@@ -41,14 +42,13 @@ engine::SceneObject* AddCubes(int count) {
   auto* cube = gfx::Assets::Adopt(gfx::primitives::Cube(1.0f));
   gfx::Material* materials[kMaterials];
   for (int m = 0; m < kMaterials; ++m)
-    materials[m] = player::LitMaterial(
+    materials[m] = render::LitMaterial(
         {0.3f + 0.08f * m, 0.9f - 0.1f * m, 0.25f + 0.05f * (m % 3), 1.0f}, 0.1f * m);
   for (int i = 0; i < count; ++i) {
     const int slot = (i * 389) % (kGrid * kGrid);
     const glm::vec3 at{-3.0f + 6.0f * (slot % kGrid) / (kGrid - 1), 0.06f,
                        -1.0f + 7.0f * (slot / kGrid) / (kGrid - 1)};
-    auto* o = player::Shape("extra", cube, materials[i % kMaterials], at, glm::vec3(0.12f));
-    o->transform().SetParent(&root->transform());
+    render::Shape("extra", cube, materials[i % kMaterials], at, glm::vec3(0.12f), root);
   }
   return root;
 }

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <glm/gtc/quaternion.hpp>
 #include <new>
 
 #include "platform/engine/EngineLog.h"
@@ -22,11 +21,11 @@
 #include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Mesh.h"
-#include "platform/gfx/MeshRenderer.h"
 #include "platform/gfx/Pipeline.h"
 #include "platform/gfx/RenderContext.h"
 #include "render/InstallPipeline.h"
 #include "render/KeywordIds.h"
+#include "render/SceneBuilder.h"
 
 namespace {
 
@@ -43,21 +42,10 @@ void BuildScene(int objects, bool sun) {
   auto* cube = gfx::Assets::Adopt(gfx::primitives::Cube(1.0f));
   const char* shaders[] = {"TQ/Scene/Lit", "TQ/Scene/Unlit", "TQ/Character/Toon"};
   const int queues[] = {2000, 2450, 3000};
-  for (int i = 0; i < objects; ++i) {
-    auto* o = engine::SceneObject::Create("object");
-    o->transform().SetLocalPosition({(i % 10) - 4.5f, (i / 10 % 10) - 4.5f, 12.0f + i / 100});
-    auto* r = o->AddComponent<gfx::MeshRenderer>();
-    r->SetMesh(cube);
-    r->SetMaterial(Material(shaders[i % 3], {0.8f, 0.4f, 0.2f, 1.0f}, queues[i % 3]));
-  }
-  if (sun) {
-    auto* o = engine::SceneObject::Create("Sun");
-    o->transform().SetLocalRotation(
-        glm::quatLookAtLH(glm::normalize(glm::vec3(-0.4f, -0.8f, 0.4f)), glm::vec3(0, 1, 0)));
-    auto* light = o->AddComponent<gfx::Light>();
-    light->type = gfx::LightType::Directional;
-    light->shadows = gfx::LightShadows::Soft;
-  }
+  for (int i = 0; i < objects; ++i)
+    render::Shape("object", cube, Material(shaders[i % 3], {0.8f, 0.4f, 0.2f, 1.0f}, queues[i % 3]),
+                  {(i % 10) - 4.5f, (i / 10 % 10) - 4.5f, 12.0f + i / 100});
+  if (sun) render::AddSun({-0.4f, -0.8f, 0.4f})->shadows = gfx::LightShadows::Soft;
   auto* main = engine::SceneObject::Create("Main Camera")->AddComponent<gfx::Camera>();
   main->SetClearFlags(gfx::CameraClearFlags::SolidColor);
   main->SetCullingMask(render::KeywordIds::Get().exceptUILayer);

@@ -18,9 +18,9 @@
 #include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Mesh.h"
-#include "platform/gfx/MeshRenderer.h"
 #include "platform/gfx/Pipeline.h"
 #include "render/BlurUtils.h"
+#include "render/SceneBuilder.h"
 #include "render/TQPipelineEffectProfile.h"
 #include "render/TQRenderPipelineAsset.h"
 
@@ -39,30 +39,17 @@ void BuildScene() {
     m->SetColor("_BaseColor", c);
     return m;
   };
-  auto shape = [](const char* name, gfx::Mesh* mesh, gfx::Material* m, glm::vec3 p, glm::vec3 s) {
-    auto* o = engine::SceneObject::Create(name);
-    o->transform().SetLocalPosition(p);
-    o->transform().SetLocalScale(s);
-    auto* r = o->AddComponent<gfx::MeshRenderer>();
-    r->SetMesh(mesh);
-    r->SetMaterial(m);
-  };
-  shape("ground", plane, material({0.6f, 0.6f, 0.55f, 1}), {0, 0, 0}, glm::vec3(1));
+  render::Shape("ground", plane, material({0.6f, 0.6f, 0.55f, 1}), {0, 0, 0});
   for (int i = 0; i < 12; ++i)
-    shape("box", cube, material({0.9f, 0.3f + 0.05f * i, 0.2f, 1}),
-          {(i % 4) * 1.8f - 2.7f, 0.5f, (i / 4) * 1.8f}, glm::vec3(1));
+    render::Shape("box", cube, material({0.9f, 0.3f + 0.05f * i, 0.2f, 1}),
+                  {(i % 4) * 1.8f - 2.7f, 0.5f, (i / 4) * 1.8f});
   auto* camObj = engine::SceneObject::Create("Main Camera");
   camObj->transform().SetLocalPosition({0, 3, -6});
   camObj->transform().SetLocalRotation(glm::angleAxis(glm::radians(20.0f), glm::vec3(1, 0, 0)));
   auto* cam = camObj->AddComponent<gfx::Camera>();
   cam->SetMain(true);
   cam->SetClearFlags(gfx::CameraClearFlags::SolidColor);
-  auto* sunObj = engine::SceneObject::Create("Sun");
-  sunObj->transform().SetLocalRotation(
-      glm::quatLookAtLH(glm::normalize(glm::vec3(-0.4f, -0.8f, 0.5f)), glm::vec3(0, 1, 0)));
-  auto* sun = sunObj->AddComponent<gfx::Light>();
-  sun->type = gfx::LightType::Directional;
-  sun->shadows = gfx::LightShadows::Soft;
+  render::AddSun({-0.4f, -0.8f, 0.5f})->shadows = gfx::LightShadows::Soft;
 }
 
 struct World {

@@ -66,7 +66,7 @@ double RelaunchSizeCheck(UpdateContent& c, bool cold, benchmark::State& state) {
 }
 
 void BM_RelaunchSizeCheckAgainstMd5sum(benchmark::State& state) {
-  UpdateContent* prepared = benchsupport::PrepareContent(state, "relaunch", {kPackages});
+  const benchsupport::PreparedContent prepared(state, "relaunch", {kPackages});
   if (!prepared || !InstallUpdate(*prepared, state)) return;
   UpdateContent& c = *prepared;
   std::string files;
@@ -90,8 +90,6 @@ void BM_RelaunchSizeCheckAgainstMd5sum(benchmark::State& state) {
   state.counters["md5sum_ms"] = md5sum / n * 1000;
   state.counters["warm/md5sum"] = md5sum > 0 ? warm / md5sum : 0;
   state.counters["cold/md5sum"] = md5sum > 0 ? cold / md5sum : 0;
-  resources::Versions::Reset();
-  engine::FrameLoop::ResetWorld();
 }
 BENCHMARK(BM_RelaunchSizeCheckAgainstMd5sum)
     ->Iterations(3)

@@ -90,7 +90,7 @@ std::vector<Fetch> UpdateFiles(const UpdateContent& c, int packages, const fs::p
 }
 
 void UpdateAtPlayerPacing(benchmark::State& state) {
-  UpdateContent* prepared = benchsupport::PrepareContent(state, "up", kServedCounts);
+  const benchsupport::PreparedContent prepared(state, "up", kServedCounts);
   if (!prepared) return;
   UpdateContent& c = *prepared;
   const int packages = static_cast<int>(state.range(0));
@@ -124,8 +124,6 @@ void UpdateAtPlayerPacing(benchmark::State& state) {
   state.counters["idle_tick_max_ms"] = idleTickMax * 1000;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * packages *
                           static_cast<std::int64_t>(kPackageBytes));
-  resources::Versions::Reset();
-  engine::FrameLoop::ResetWorld();
 }
 // The player's pacing (45 fps, 15 ms of screen work a frame) for each size, then 200 and 1000
 // packages at 10 fps with the software renderer's 80 ms start-up frames and at 60 fps with 10 ms

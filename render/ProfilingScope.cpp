@@ -1,5 +1,9 @@
 #include "render/ProfilingScope.h"
 
+#include <exception>
+#include <string>
+
+#include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/gfx/Trace.h"
 #include "render/ScriptableRender.h"
@@ -22,11 +26,24 @@ ProfilingScope::ProfilingScope(ScriptableRender* renderer, const gfx::Camera* ca
 void ProfilingScope::Dispose() {
   if (!open_) return;
   open_ = false;
-  // After a failure inside the scope the renderer may be mid-way; the sample still closes.
+  // After a failure inside the scope the renderer may be mid-way. The scope closes on the way out
+  // of that failure too (from the destructor), so a failure to close is told, never thrown.
   try {
     renderer_->commandBuffer->EndSample(name_);
     renderer_->CommitCommandBuffer(*renderer_->commandBuffer, true);
+  } catch (const std::exception& e) {
+    LogNotClosed(e.what());
   } catch (...) {
+    LogNotClosed("an exception that is not a std::exception");
+  }
+}
+
+void ProfilingScope::LogNotClosed(std::string_view reason) const noexcept {
+  try {
+    engine::EngineLog::Error("ProfilingScope: the sample \"" + std::string(name_) +
+                             "\" did not close: " + std::string(reason));
+  } catch (...) {
+    // Only a failing allocation gets here; the scope's caller must go on unwinding.
   }
 }
 

@@ -21,6 +21,8 @@ class ProfilingScope {
   void Dispose();
 
  private:
+  void LogNotClosed(std::string_view reason) const noexcept;
+
   ScriptableRender* renderer_ = nullptr;
   std::string_view name_;
   bool open_ = false;

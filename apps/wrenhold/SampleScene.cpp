@@ -9,9 +9,9 @@
 #include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Mesh.h"
-#include "platform/gfx/MeshRenderer.h"
 #include "platform/gfx/Pipeline.h"
 #include "platform/gfx/RenderSettings.h"
+#include "render/SceneBuilder.h"
 
 namespace player {
 namespace {
@@ -30,51 +30,25 @@ class SampleSpinner : public engine::Component {
 
 }  // namespace
 
-gfx::Material* LitMaterial(const gfx::Color& c, float smoothness) {
-  auto* m = gfx::Assets::Adopt(std::make_unique<gfx::Material>(gfx::Shader::Find("Standard/Lit")));
-  m->SetColor("_BaseColor", c);
-  m->SetFloat("_Smoothness", smoothness);
-  return m;
-}
-
-engine::SceneObject* Shape(const char* name, gfx::Mesh* mesh, gfx::Material* material,
-                           glm::vec3 position, glm::vec3 scale) {
-  auto* o = engine::SceneObject::Create(name);
-  o->transform().SetLocalPosition(position);
-  o->transform().SetLocalScale(scale);
-  auto* r = o->AddComponent<gfx::MeshRenderer>();
-  r->SetMesh(mesh);
-  r->SetMaterial(material);
-  return o;
-}
-
 void BuildSampleScene() {
   using gfx::Assets;
+  using render::LitMaterial;
+  using render::Shape;
   auto* cube = Assets::Adopt(gfx::primitives::Cube(1.0f));
   auto* sphere = Assets::Adopt(gfx::primitives::Sphere(0.5f, 32, 20));
   auto* plane = Assets::Adopt(gfx::primitives::Plane(14.0f));
 
-  auto* sky = Assets::Adopt(std::make_unique<gfx::Material>(gfx::Shader::Find("Skybox/Gradient")));
-  const glm::vec3 sunDir = glm::normalize(glm::vec3(-0.45f, -0.75f, 0.5f));  // light travels
-  sky->SetVector("_SunDirection", glm::vec4(-sunDir, 0.0f));
-  gfx::RenderSettings::SetSkybox(sky);
+  const glm::vec3 sunDir(-0.45f, -0.75f, 0.5f);  // the way its light travels
+  render::SetGradientSky(sunDir);
   gfx::RenderSettings::ambientLight = {0.32f, 0.36f, 0.42f, 1.0f};
 
-  auto* camObj = engine::SceneObject::Create("Main Camera");
-  camObj->transform().SetLocalPosition({0.0f, 2.6f, -6.5f});
-  camObj->transform().SetLocalRotation(
-      glm::quatLookAtLH(glm::normalize(glm::vec3(0.0f, 0.6f, 0.0f) - glm::vec3(0.0f, 2.6f, -6.5f)),
-                        glm::vec3(0, 1, 0)));
-  auto* cam = camObj->AddComponent<gfx::Camera>();
+  auto* cam = render::AddCamera("Main Camera", {0.0f, 2.6f, -6.5f}, {0.0f, 0.6f, 0.0f});
   cam->SetMain(true);
   cam->SetFieldOfView(50.0f);
   cam->SetClearFlags(gfx::CameraClearFlags::Skybox);
   cam->SetFarClipPlane(200.0f);
 
-  auto* sunObj = engine::SceneObject::Create("Sun");
-  sunObj->transform().SetLocalRotation(glm::quatLookAtLH(sunDir, glm::vec3(0, 1, 0)));
-  auto* sun = sunObj->AddComponent<gfx::Light>();
-  sun->type = gfx::LightType::Directional;
+  auto* sun = render::AddSun(sunDir);
   sun->color = {1.0f, 0.95f, 0.86f, 1.0f};
   sun->intensity = 1.1f;
   sun->shadows = gfx::LightShadows::Soft;

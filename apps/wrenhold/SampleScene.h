@@ -2,16 +2,6 @@
 
 #include <string>
 
-#include "platform/gfx/Types.h"
-
-namespace engine {
-class SceneObject;
-}
-namespace gfx {
-class Material;
-class Mesh;
-}  // namespace gfx
-
 namespace player {
 
 // The sample scene: a camera, one directional light with shadows, a ground plane, a turning
@@ -23,11 +13,5 @@ void BuildSampleScene();
 void RenderSampleFrame();
 // The screen as a PNG; false with the reason (and the path) on failure.
 bool SaveScreenshot(const std::string& path, std::string* error);
-
-// The scene's parts, also for benchmarks that build scenes of their own: a "Standard/Lit"
-// material that lives for the process, and an object drawing `mesh` with `material`.
-gfx::Material* LitMaterial(const gfx::Color& c, float smoothness);
-engine::SceneObject* Shape(const char* name, gfx::Mesh* mesh, gfx::Material* material,
-                           glm::vec3 position, glm::vec3 scale = glm::vec3(1.0f));
 
 }  // namespace player

@@ -18,9 +18,9 @@
 #include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Mesh.h"
-#include "platform/gfx/MeshRenderer.h"
 #include "platform/gfx/RenderSettings.h"
 #include "platform/modules/ModuleAbi.h"
+#include "render/SceneBuilder.h"
 #include "widgets/kit/DynamicFont.h"
 #include "widgets/kit/UIPanel.h"
 #include "widgets/kit/UIRoot.h"
@@ -47,59 +47,32 @@ class Spinner : public engine::Component {
   }
 };
 
-gfx::Material* Lit(const gfx::Color& color) {
-  auto* m = gfx::Assets::Adopt(std::make_unique<gfx::Material>(gfx::Shader::Find("Standard/Lit")));
-  m->SetColor("_BaseColor", color);
-  m->SetFloat("_Smoothness", 0.4f);
-  return m;
-}
-
-engine::SceneObject* Shape(engine::SceneObject* parent, const char* name, gfx::Mesh* mesh,
-                           gfx::Material* material, glm::vec3 position, glm::vec3 scale) {
-  auto* o = engine::SceneObject::Create(name, parent);
-  o->transform().SetLocalPosition(position);
-  o->transform().SetLocalScale(scale);
-  auto* r = o->AddComponent<gfx::MeshRenderer>();
-  r->SetMesh(mesh);
-  r->SetMaterial(material);
-  return o;
-}
-
 // A ground, a turning cube and a sun, seen by a camera drawn over the start-up's black one.
 void BuildScene() {
   auto* scene = engine::SceneObject::Create(kSceneName);
   if (!gfx::Device::started()) return;
-  auto* sky =
-      gfx::Assets::Adopt(std::make_unique<gfx::Material>(gfx::Shader::Find("Skybox/Gradient")));
-  const glm::vec3 sunDir = glm::normalize(glm::vec3(-0.4f, -0.8f, 0.45f));
-  sky->SetVector("_SunDirection", glm::vec4(-sunDir, 0.0f));
-  gfx::RenderSettings::SetSkybox(sky);
+  const glm::vec3 sunDir(-0.4f, -0.8f, 0.45f);  // the way its light travels
+  render::SetGradientSky(sunDir);
   gfx::RenderSettings::ambientLight = {0.35f, 0.37f, 0.42f, 1.0f};
 
-  auto* camObject = engine::SceneObject::Create("Camera", scene);
-  const glm::vec3 eye(0.0f, 2.4f, -6.0f);
-  camObject->transform().SetLocalPosition(eye);
-  camObject->transform().SetLocalRotation(
-      glm::quatLookAtLH(glm::normalize(glm::vec3(0.0f, 0.6f, 0.0f) - eye), glm::vec3(0, 1, 0)));
-  auto* camera = camObject->AddComponent<gfx::Camera>();
+  auto* camera = render::AddCamera("Camera", {0.0f, 2.4f, -6.0f}, {0.0f, 0.6f, 0.0f}, scene);
   camera->SetMain(true);
   camera->SetFieldOfView(50.0f);
   camera->SetClearFlags(gfx::CameraClearFlags::Skybox);
   camera->SetDepth(0.0f);
   camera->SetCullingMask(~(1 << widgetkit::UIRoot::uiLayer()));  // the interface has its camera
 
-  auto* sunObject = engine::SceneObject::Create("Sun", scene);
-  sunObject->transform().SetLocalRotation(glm::quatLookAtLH(sunDir, glm::vec3(0, 1, 0)));
-  auto* sun = sunObject->AddComponent<gfx::Light>();
-  sun->type = gfx::LightType::Directional;
+  auto* sun = render::AddSun(sunDir, scene);
   sun->color = {1.0f, 0.95f, 0.86f, 1.0f};
   sun->intensity = 1.1f;
   sun->shadows = gfx::LightShadows::Soft;
 
-  Shape(scene, "Ground", gfx::Assets::Adopt(gfx::primitives::Plane(12.0f)),
-        Lit({0.5f, 0.55f, 0.5f, 1}), glm::vec3(0.0f), glm::vec3(1.0f));
-  auto* cube = Shape(scene, "Cube", gfx::Assets::Adopt(gfx::primitives::Cube(1.0f)),
-                     Lit({0.85f, 0.3f, 0.2f, 1}), {0.0f, 0.7f, 0.5f}, glm::vec3(1.3f));
+  render::Shape("Ground", gfx::Assets::Adopt(gfx::primitives::Plane(12.0f)),
+                render::LitMaterial({0.5f, 0.55f, 0.5f, 1}, 0.4f), glm::vec3(0.0f), glm::vec3(1.0f),
+                scene);
+  auto* cube = render::Shape("Cube", gfx::Assets::Adopt(gfx::primitives::Cube(1.0f)),
+                             render::LitMaterial({0.85f, 0.3f, 0.2f, 1}, 0.4f), {0.0f, 0.7f, 0.5f},
+                             glm::vec3(1.3f), scene);
   cube->AddComponent<Spinner>();
 }
 

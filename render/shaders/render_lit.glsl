@@ -1,4 +1,4 @@
-#include "render_surface.glsl"
+#include "lit_surface.glsl"
 #include "render_lighting.glsl"
 #ifdef FRAGMENT
 uniform vec4 _BaseColor;

@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 
-#include "core/WorldTest.h"
 #include "net/QuDaoInterface.h"
 #include "platform/android/Bridge.h"
 #include "platform/android/ChannelSdkSimulator.h"
@@ -13,6 +12,7 @@
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneObject.h"
+#include "support/WorldTest.h"
 
 namespace {
 using android::Bridge;

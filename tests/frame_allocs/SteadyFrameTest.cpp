@@ -11,8 +11,6 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
-#include <glm/gtc/quaternion.hpp>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -29,12 +27,12 @@
 #include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Mesh.h"
-#include "platform/gfx/MeshRenderer.h"
 #include "platform/gfx/Pipeline.h"
 #include "platform/gfx/RenderSettings.h"
 #include "platform/gfx/Stats.h"
 #include "platform/gfx/Trace.h"
 #include "render/InstallPipeline.h"
+#include "render/SceneBuilder.h"
 #include "render/TQRenderPipelineAsset.h"
 #include "widgets/UIAtlas.h"
 #include "widgets/UILabel.h"
@@ -185,20 +183,12 @@ void AddVariety() {
       m->SetFloat("_ZWrite", 0.0f);
     }
     m->SetRenderQueue(item.queue);
-    auto* o = engine::SceneObject::Create(item.name);
-    o->transform().SetLocalPosition(item.position);
-    o->transform().SetLocalScale(glm::vec3(0.6f));
-    auto* r = o->AddComponent<gfx::MeshRenderer>();
-    r->SetMesh(cube);
-    r->SetMaterial(m);
+    render::Shape(item.name, cube, m, item.position, glm::vec3(0.6f));
   }
   const gfx::LightType kinds[] = {gfx::LightType::Point, gfx::LightType::Spot};
   for (int i = 0; i < 2; ++i) {
-    auto* o = engine::SceneObject::Create("Lamp");
-    o->transform().SetLocalPosition({i ? 1.5f : -1.5f, 1.5f, -1.0f});
-    o->transform().SetLocalRotation(glm::quatLookAtLH(glm::vec3(0, -1, 0), glm::vec3(0, 0, 1)));
-    auto* light = o->AddComponent<gfx::Light>();
-    light->type = kinds[i];
+    auto* light =
+        render::AddLight("Lamp", kinds[i], {i ? 1.5f : -1.5f, 1.5f, -1.0f}, {0.0f, -1.0f, 0.0f});
     light->range = 6.0f;
     light->color = {1.0f, 0.6f, 0.3f, 1.0f};
   }

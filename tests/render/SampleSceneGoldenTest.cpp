@@ -6,8 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "RenderTestSupport.h"
 #include "SampleScene.h"
 #include "platform/engine/FrameLoop.h"
@@ -17,11 +15,11 @@
 #include "platform/gfx/Light.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Mesh.h"
-#include "platform/gfx/MeshRenderer.h"
 #include "platform/gfx/Pipeline.h"
 #include "platform/gfx/RenderSettings.h"
 #include "platform/gfx/Texture.h"
 #include "render/InstallPipeline.h"
+#include "render/SceneBuilder.h"
 #include "render/TQPipelineEffectProfile.h"
 #include "render/TQRenderPipelineAsset.h"
 
@@ -120,16 +118,9 @@ class FeatureScene {
     m->SetRenderQueue(3000);
     return m;
   }
-  static engine::SceneObject* Place(const char* name, gfx::Mesh* mesh, gfx::Material* material,
-                                    glm::vec3 position, glm::vec3 scale, int layer = 0) {
-    auto* o = engine::SceneObject::Create(name);
-    o->SetLayer(layer);
-    o->transform().SetLocalPosition(position);
-    o->transform().SetLocalScale(scale);
-    auto* r = o->AddComponent<gfx::MeshRenderer>();
-    r->SetMesh(mesh);
-    r->SetMaterial(material);
-    return o;
+  static void Place(const char* name, gfx::Mesh* mesh, gfx::Material* material, glm::vec3 position,
+                    glm::vec3 scale, int layer = 0) {
+    render::Shape(name, mesh, material, position, scale)->SetLayer(layer);
   }
   static void PointLight(const char* name, glm::vec3 position, const gfx::Color& color) {
     auto* o = engine::SceneObject::Create(name);
@@ -147,27 +138,18 @@ class FeatureScene {
     auto* plane = Own(gfx::primitives::Plane(14.0f));
     auto* quad = Own(gfx::primitives::Quad());
 
-    gfx::Material* sky = Own(std::make_unique<gfx::Material>(gfx::Shader::Find("Skybox/Gradient")));
-    const glm::vec3 sunDir = glm::normalize(glm::vec3(0.4f, -0.8f, 0.45f));
-    sky->SetVector("_SunDirection", glm::vec4(-sunDir, 0.0f));
-    gfx::RenderSettings::SetSkybox(sky);
+    const glm::vec3 sunDir(0.4f, -0.8f, 0.45f);  // the way its light travels
+    assets_.push_back(render::SetGradientSky(sunDir));
     gfx::RenderSettings::ambientLight = {0.25f, 0.27f, 0.32f, 1.0f};
 
-    auto* camObj = engine::SceneObject::Create("Scene Camera");
-    const glm::vec3 eye{0.0f, 2.4f, -5.8f}, at{0.0f, 0.8f, 0.4f};
-    camObj->transform().SetLocalPosition(eye);
-    camObj->transform().SetLocalRotation(glm::quatLookAtLH(glm::normalize(at - eye), {0, 1, 0}));
-    auto* cam = camObj->AddComponent<gfx::Camera>();
+    auto* cam = render::AddCamera("Scene Camera", {0.0f, 2.4f, -5.8f}, {0.0f, 0.8f, 0.4f});
     cam->SetMain(true);
     cam->SetFieldOfView(50.0f);
     cam->SetClearFlags(gfx::CameraClearFlags::Skybox);
     cam->SetFarClipPlane(100.0f);
     cam->SetCullingMask(~(1 << engine::LayerNames::NameToLayer("UI")));
 
-    auto* sunObj = engine::SceneObject::Create("Sun");
-    sunObj->transform().SetLocalRotation(glm::quatLookAtLH(sunDir, glm::vec3(0, 1, 0)));
-    auto* sun = sunObj->AddComponent<gfx::Light>();
-    sun->type = gfx::LightType::Directional;
+    auto* sun = render::AddSun(sunDir);
     sun->color = {1.0f, 0.96f, 0.9f, 1.0f};
     sun->intensity = 0.7f;
     sun->shadows = gfx::LightShadows::Soft;

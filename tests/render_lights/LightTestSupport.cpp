@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <glm/gtc/quaternion.hpp>
 #include <sstream>
 
 #include "platform/engine/EngineLog.h"
@@ -11,6 +10,7 @@
 #include "platform/gfx/Pipeline.h"
 #include "platform/gfx/RenderSettings.h"
 #include "platform/gfx/Shader.h"
+#include "render/SceneBuilder.h"
 #include "render/TQRenderPipeline.h"
 
 namespace lighttest {
@@ -61,12 +61,7 @@ render::DrawMainLightPass* LightTest::mainLightPass() const {
 }
 
 gfx::Camera* LightTest::AddCamera(const std::string& name, glm::vec3 position, glm::vec3 target) {
-  auto* o = engine::SceneObject::Create(name);
-  o->transform().SetLocalPosition(position);
-  const glm::vec3 forward = glm::normalize(target - position);
-  const glm::vec3 up = std::abs(forward.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  o->transform().SetLocalRotation(glm::quatLookAtLH(forward, up));
-  auto* c = o->AddComponent<gfx::Camera>();
+  auto* c = render::AddCamera(name, position, target);
   c->SetClearFlags(gfx::CameraClearFlags::SolidColor);
   c->SetBackgroundColor({0, 0, 0, 1});
   c->SetFieldOfView(60.0f);
@@ -76,13 +71,7 @@ gfx::Camera* LightTest::AddCamera(const std::string& name, glm::vec3 position, g
 
 gfx::Light* LightTest::AddLight(const std::string& name, gfx::LightType type, glm::vec3 position,
                                 glm::vec3 direction, float intensity, gfx::LightShadows shadows) {
-  auto* o = engine::SceneObject::Create(name);
-  o->transform().SetLocalPosition(position);
-  const glm::vec3 forward = glm::normalize(direction);
-  const glm::vec3 up = std::abs(forward.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  o->transform().SetLocalRotation(glm::quatLookAtLH(forward, up));
-  auto* l = o->AddComponent<gfx::Light>();
-  l->type = type;
+  auto* l = render::AddLight(name, type, position, direction);
   l->intensity = intensity;
   l->shadows = shadows;
   return l;
@@ -91,13 +80,7 @@ gfx::Light* LightTest::AddLight(const std::string& name, gfx::LightType type, gl
 gfx::MeshRenderer* LightTest::AddShape(const std::string& name, gfx::Mesh* mesh,
                                        gfx::Material* material, glm::vec3 position,
                                        glm::vec3 scale) {
-  auto* o = engine::SceneObject::Create(name);
-  o->transform().SetLocalPosition(position);
-  o->transform().SetLocalScale(scale);
-  auto* r = o->AddComponent<gfx::MeshRenderer>();
-  r->SetMesh(mesh);
-  r->SetMaterial(material);
-  return r;
+  return render::Shape(name, mesh, material, position, scale)->GetComponent<gfx::MeshRenderer>();
 }
 
 gfx::Material* LightTest::LitMaterial(const gfx::Color& color) {

@@ -12,6 +12,7 @@
 #include "platform/gfx/Shader.h"
 #include "render/BlurUtils.h"
 #include "render/CoreUtils.h"
+#include "render/SceneBuilder.h"
 #include "render/TQRenderPipeline.h"
 
 namespace posttest {
@@ -62,14 +63,9 @@ gfx::Material* PostTest::Unlit(const gfx::Color& color) {
 gfx::MeshRenderer* PostTest::AddMesh(const std::string& name, gfx::Mesh* mesh,
                                      gfx::Material* material, glm::vec3 position,
                                      glm::quat rotation, glm::vec3 scale) {
-  auto* o = engine::SceneObject::Create(name);
-  o->transform().SetLocalPosition(position);
+  engine::SceneObject* o = render::Shape(name, mesh, material, position, scale);
   o->transform().SetLocalRotation(rotation);
-  o->transform().SetLocalScale(scale);
-  auto* r = o->AddComponent<gfx::MeshRenderer>();
-  r->SetMesh(mesh);
-  r->SetMaterial(material);
-  return r;
+  return o->GetComponent<gfx::MeshRenderer>();
 }
 
 gfx::MeshRenderer* PostTest::AddQuad(const std::string& name, const gfx::Color& color,

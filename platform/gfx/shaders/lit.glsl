@@ -1,16 +1,4 @@
-#include "gfx.glsl"
-#ifdef VERTEX
-out vec3 v_PositionWS;
-out vec3 v_NormalWS;
-out vec2 v_UV;
-void main() {
-  v_PositionWS = ObjectToWorldPos(a_Position);
-  v_NormalWS = ObjectToWorldNormal(a_Normal);
-  v_UV = a_UV0;
-  gl_Position = WorldToClip(v_PositionWS);
-}
-#endif
-
+#include "lit_surface.glsl"
 #ifdef FRAGMENT
 uniform vec4 _BaseColor;
 uniform sampler2D _BaseMap;
@@ -78,11 +66,6 @@ vec3 AdditionalLight(int i, vec3 p, vec3 n, vec3 albedo) {
   return albedo * _AdditionalLightsColor[i].rgb * max(dot(n, l), 0.0) * atten;
 }
 #endif
-
-in vec3 v_PositionWS;
-in vec3 v_NormalWS;
-in vec2 v_UV;
-layout(location = 0) out vec4 o_Color;
 
 void main() {
   vec4 base = _BaseColor * texture(_BaseMap, v_UV);

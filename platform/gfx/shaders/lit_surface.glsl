@@ -1,4 +1,5 @@
-// The vertex stage of the scene's lit surfaces: world position, normal and UV for the fragment.
+// The vertex stage of lit surfaces, built-in and the pipeline's: world position, normal and UV
+// for the fragment stage, which finds them declared here with its colour output.
 #include "gfx.glsl"
 #ifdef VERTEX
 out vec3 v_PositionWS;
