@@ -199,7 +199,8 @@ TEST_F(MovedPlayer, FindsItsFilesBesideItselfAndSaysWhichIsMissing) {
     std::string logHas;
   } cases[] = {
       {"the demo's built-in packages", {}, demo, 1, builtin},
-      {"the built-in packages for real servers", {}, servers, 0, builtin},
+      // Settings with no module key: the boot stops in its first frame, a failed start-up.
+      {"the built-in packages for real servers", {}, servers, 1, builtin},
       {"no render settings", share / "render" / "pipeline.json", sample, 0,
        (share / "render" / "pipeline.json").string()},
       {"no demo server root", share / "www", demo, 1,
