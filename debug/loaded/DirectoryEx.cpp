@@ -1,11 +1,11 @@
-#include "debug/DirectoryEx.h"
+#include "debug/loaded/DirectoryEx.h"
 
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "debug/FileEx.h"
-#include "debug/PathEx.h"
+#include "debug/loaded/FileEx.h"
+#include "debug/loaded/PathEx.h"
 
 namespace fs = std::filesystem;
 

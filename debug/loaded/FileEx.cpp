@@ -1,4 +1,4 @@
-#include "debug/FileEx.h"
+#include "debug/loaded/FileEx.h"
 #include "platform/engine/Utf8.h"
 
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "debug/DirectoryEx.h"
+#include "debug/loaded/DirectoryEx.h"
 #include "platform/engine/EngineLog.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "debug/PathEx.h"
+#include "debug/loaded/PathEx.h"
 
 namespace RJFramework {
 

@@ -1,8 +1,8 @@
-#include "debug/AgreementExtend.h"
+#include "debug/pages/AgreementExtend.h"
 
 #include <stdexcept>
 
-#include "debug/AgreementTools.h"
+#include "debug/pages/AgreementTools.h"
 
 namespace Message::Agreement {
 

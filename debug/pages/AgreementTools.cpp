@@ -1,4 +1,4 @@
-#include "debug/AgreementTools.h"
+#include "debug/pages/AgreementTools.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <google/protobuf/message.h>
 #include <google/protobuf/stubs/strutil.h>
 
-#include "debug/AgreementExtend.h"
+#include "debug/pages/AgreementExtend.h"
 
 namespace Message::Agreement {
 

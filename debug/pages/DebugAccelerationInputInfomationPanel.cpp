@@ -1,4 +1,4 @@
-#include "debug/DebugAccelerationInputInfomationPanel.h"
+#include "debug/pages/DebugAccelerationInputInfomationPanel.h"
 
 namespace RJFramework {
 

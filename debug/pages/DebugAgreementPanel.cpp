@@ -1,11 +1,11 @@
-#include "debug/DebugAgreementPanel.h"
+#include "debug/pages/DebugAgreementPanel.h"
 
 #include <utility>
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
-#include "debug/AgreementTools.h"
+#include "debug/pages/AgreementTools.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/gfx/Texture.h"

@@ -14,7 +14,7 @@
 
 #include <glm/glm.hpp>
 
-#include "debug/GUIPanel.h"
+#include "debug/window/GUIPanel.h"
 #include "net/CSNetwork.h"
 
 namespace google::protobuf {

@@ -1,4 +1,4 @@
-#include "debug/DebugAssetsDownloadPanel.h"
+#include "debug/pages/DebugAssetsDownloadPanel.h"
 
 namespace RJFramework {
 

@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "debug/GUIPanel.h"
+#include "debug/window/GUIPanel.h"
 
 namespace RJFramework {
 

@@ -1,4 +1,4 @@
-#include "debug/DebugCompassInputInfomationPanel.h"
+#include "debug/pages/DebugCompassInputInfomationPanel.h"
 
 #include "platform/device/Sensors.h"
 

@@ -1,9 +1,9 @@
-#include "debug/DebugConsolePanel.h"
+#include "debug/pages/DebugConsolePanel.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "debug/DebugToolUtil.h"
+#include "debug/window/DebugToolUtil.h"
 #include "platform/engine/Application.h"
 #include "platform/gfx/Texture.h"
 #include "platform/gui/GUI.h"

@@ -21,7 +21,7 @@
 
 #include <glm/glm.hpp>
 
-#include "debug/GUIPanel.h"
+#include "debug/window/GUIPanel.h"
 #include "platform/engine/EngineLog.h"
 
 namespace RJFramework {

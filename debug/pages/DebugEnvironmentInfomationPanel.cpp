@@ -1,4 +1,4 @@
-#include "debug/DebugEnvironmentInfomationPanel.h"
+#include "debug/pages/DebugEnvironmentInfomationPanel.h"
 
 #include "core/PlayerSettings.h"
 #include "platform/device/ApplicationInfo.h"

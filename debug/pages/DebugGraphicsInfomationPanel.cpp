@@ -1,4 +1,4 @@
-#include "debug/DebugGraphicsInfomationPanel.h"
+#include "debug/pages/DebugGraphicsInfomationPanel.h"
 
 #include "platform/gfx/DeviceInfo.h"
 

@@ -1,4 +1,4 @@
-#include "debug/DebugGyroscopeInputInfomationPanel.h"
+#include "debug/pages/DebugGyroscopeInputInfomationPanel.h"
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <cmath>

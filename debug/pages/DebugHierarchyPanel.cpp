@@ -1,9 +1,9 @@
-#include "debug/DebugHierarchyPanel.h"
+#include "debug/pages/DebugHierarchyPanel.h"
 
 #include <string>
 #include <vector>
 
-#include "debug/DebugTool.h"
+#include "debug/window/DebugTool.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/gui/GUI.h"

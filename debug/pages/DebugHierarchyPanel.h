@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "debug/GUIPanel.h"
+#include "debug/window/GUIPanel.h"
 #include "platform/device/SceneInfo.h"
 #include "platform/engine/Object.h"
 

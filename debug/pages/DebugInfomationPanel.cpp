@@ -1,4 +1,4 @@
-#include "debug/DebugInfomationPanel.h"
+#include "debug/pages/DebugInfomationPanel.h"
 
 #include <algorithm>
 #include <charconv>

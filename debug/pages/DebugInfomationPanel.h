@@ -11,7 +11,7 @@
 
 #include <glm/glm.hpp>
 
-#include "debug/GUIPanel.h"
+#include "debug/window/GUIPanel.h"
 
 namespace RJFramework {
 

@@ -1,4 +1,4 @@
-#include "debug/DebugLocationInputInfomationPanel.h"
+#include "debug/pages/DebugLocationInputInfomationPanel.h"
 
 #include "platform/device/Sensors.h"
 

@@ -1,4 +1,4 @@
-#include "debug/DebugPathInfomationPanel.h"
+#include "debug/pages/DebugPathInfomationPanel.h"
 
 #include "platform/device/ApplicationInfo.h"
 #include "platform/engine/Application.h"

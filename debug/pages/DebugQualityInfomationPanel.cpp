@@ -1,4 +1,4 @@
-#include "debug/DebugQualityInfomationPanel.h"
+#include "debug/pages/DebugQualityInfomationPanel.h"
 
 #include "platform/device/QualitySettings.h"
 #include "platform/gfx/Capabilities.h"

@@ -1,4 +1,4 @@
-#include "debug/DebugSceneInfomationPanel.h"
+#include "debug/pages/DebugSceneInfomationPanel.h"
 
 #include "platform/device/SceneInfo.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "debug/DebugInfomationPanel.h"
+#include "debug/pages/DebugInfomationPanel.h"
 
 namespace RJFramework {
 

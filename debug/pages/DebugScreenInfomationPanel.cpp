@@ -1,4 +1,4 @@
-#include "debug/DebugScreenInfomationPanel.h"
+#include "debug/pages/DebugScreenInfomationPanel.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "debug/DebugSettingPanel.h"
+#include "debug/pages/DebugSettingPanel.h"
 
-#include "debug/DebugTool.h"
+#include "debug/window/DebugTool.h"
 #include "platform/gui/GUI.h"
 
 namespace RJFramework {

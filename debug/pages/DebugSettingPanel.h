@@ -1,6 +1,6 @@
 #pragma once
 
-#include "debug/GUIPanel.h"
+#include "debug/window/GUIPanel.h"
 
 namespace RJFramework {
 

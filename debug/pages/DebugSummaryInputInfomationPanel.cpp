@@ -1,4 +1,4 @@
-#include "debug/DebugSummaryInputInfomationPanel.h"
+#include "debug/pages/DebugSummaryInputInfomationPanel.h"
 
 #include "platform/device/InputInfo.h"
 #include "platform/device/Sensors.h"

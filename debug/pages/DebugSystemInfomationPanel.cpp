@@ -1,4 +1,4 @@
-#include "debug/DebugSystemInfomationPanel.h"
+#include "debug/pages/DebugSystemInfomationPanel.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "debug/DebugInfomationPanel.h"
+#include "debug/pages/DebugInfomationPanel.h"
 #include "platform/device/SystemInfo.h"
 
 namespace RJFramework {

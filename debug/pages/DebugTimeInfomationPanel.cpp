@@ -1,4 +1,4 @@
-#include "debug/DebugTimeInfomationPanel.h"
+#include "debug/pages/DebugTimeInfomationPanel.h"
 
 #include "platform/device/Clocks.h"
 #include "platform/engine/Time.h"

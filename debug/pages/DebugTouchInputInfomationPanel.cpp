@@ -1,4 +1,4 @@
-#include "debug/DebugTouchInputInfomationPanel.h"
+#include "debug/pages/DebugTouchInputInfomationPanel.h"
 
 namespace RJFramework {
 

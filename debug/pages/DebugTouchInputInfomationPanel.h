@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "debug/DebugInfomationPanel.h"
+#include "debug/pages/DebugInfomationPanel.h"
 #include "platform/device/InputInfo.h"
 
 namespace RJFramework {

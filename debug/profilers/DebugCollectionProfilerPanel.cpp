@@ -1,4 +1,4 @@
-#include "debug/DebugCollectionProfilerPanel.h"
+#include "debug/profilers/DebugCollectionProfilerPanel.h"
 
 #include "platform/gui/GUI.h"
 

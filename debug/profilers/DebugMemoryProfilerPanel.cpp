@@ -1,8 +1,8 @@
-#include "debug/DebugMemoryProfilerPanel.h"
+#include "debug/profilers/DebugMemoryProfilerPanel.h"
 
 #include <algorithm>
 
-#include "debug/DebugToolUtil.h"
+#include "debug/window/DebugToolUtil.h"
 #include "platform/engine/Object.h"
 #include "platform/gui/GUI.h"
 #include "platform/profiler/Profiler.h"

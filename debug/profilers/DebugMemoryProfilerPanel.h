@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "debug/GUIPanel.h"
-#include "debug/ProfilerText.h"
-#include "debug/ProfilerTypeNames.h"
+#include "debug/window/GUIPanel.h"
+#include "debug/profilers/ProfilerText.h"
+#include "debug/profilers/ProfilerTypeNames.h"
 
 namespace engine {
 class Object;

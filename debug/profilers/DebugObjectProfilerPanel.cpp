@@ -1,11 +1,11 @@
-#include "debug/DebugObjectProfilerPanel.h"
+#include "debug/profilers/DebugObjectProfilerPanel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
-#include "debug/DebugToolUtil.h"
-#include "debug/ProfilerTypeNames.h"
+#include "debug/window/DebugToolUtil.h"
+#include "debug/profilers/ProfilerTypeNames.h"
 #include "platform/engine/AnimationClip.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AudioClip.h"

@@ -17,8 +17,8 @@
 
 #include <glm/glm.hpp>
 
-#include "debug/GUIPanel.h"
-#include "debug/ProfilerText.h"
+#include "debug/window/GUIPanel.h"
+#include "debug/profilers/ProfilerText.h"
 
 namespace engine {
 class Object;

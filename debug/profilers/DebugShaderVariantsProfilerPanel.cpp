@@ -1,4 +1,4 @@
-#include "debug/DebugShaderVariantsProfilerPanel.h"
+#include "debug/profilers/DebugShaderVariantsProfilerPanel.h"
 
 #include <algorithm>
 

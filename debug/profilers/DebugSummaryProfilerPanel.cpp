@@ -1,9 +1,9 @@
-#include "debug/DebugSummaryProfilerPanel.h"
+#include "debug/profilers/DebugSummaryProfilerPanel.h"
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "debug/DebugToolUtil.h"
+#include "debug/window/DebugToolUtil.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/gui/GUI.h"
 #include "platform/profiler/Profiler.h"

@@ -1,4 +1,4 @@
-#include "debug/InspectableTypes.h"
+#include "debug/profilers/InspectableTypes.h"
 
 #include <algorithm>
 

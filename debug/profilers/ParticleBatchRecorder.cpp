@@ -1,4 +1,4 @@
-#include "debug/ParticleBatchRecorder.h"
+#include "debug/profilers/ParticleBatchRecorder.h"
 
 #include <filesystem>
 #include <string>

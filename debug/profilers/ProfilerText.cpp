@@ -1,4 +1,4 @@
-#include "debug/ProfilerText.h"
+#include "debug/profilers/ProfilerText.h"
 
 #include <cmath>
 #include <cstdio>

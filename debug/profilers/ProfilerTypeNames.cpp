@@ -1,4 +1,4 @@
-#include "debug/ProfilerTypeNames.h"
+#include "debug/profilers/ProfilerTypeNames.h"
 
 #include <cxxabi.h>
 

@@ -1,4 +1,4 @@
-#include "debug/SnapShot.h"
+#include "debug/profilers/SnapShot.h"
 
 #include <filesystem>
 #include <memory>

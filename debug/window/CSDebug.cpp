@@ -1,4 +1,4 @@
-#include "debug/CSDebug.h"
+#include "debug/window/CSDebug.h"
 
 namespace RJFramework {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "debug/ComponentSingleton.h"
+#include "debug/window/ComponentSingleton.h"
 
 namespace RJFramework {
 

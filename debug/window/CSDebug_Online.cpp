@@ -1,7 +1,7 @@
-#include "debug/CSDebug_Online.h"
+#include "debug/window/CSDebug_Online.h"
 
-#include "debug/CSDebug.h"
-#include "debug/DebugTool.h"
+#include "debug/window/CSDebug.h"
+#include "debug/window/DebugTool.h"
 #include "platform/engine/SceneObject.h"
 
 namespace RJFramework {

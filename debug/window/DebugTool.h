@@ -22,10 +22,10 @@
 #include <utility>
 #include <vector>
 
-#include "debug/ComponentSingleton.h"
-#include "debug/FPSCounter.h"
-#include "debug/GUIPanelRoot.h"
-#include "debug/StoredValue.h"
+#include "debug/window/ComponentSingleton.h"
+#include "debug/window/FPSCounter.h"
+#include "debug/window/GUIPanelRoot.h"
+#include "debug/window/StoredValue.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Object.h"
 

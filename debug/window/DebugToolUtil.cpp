@@ -1,4 +1,4 @@
-#include "debug/DebugToolUtil.h"
+#include "debug/window/DebugToolUtil.h"
 
 #include <dlfcn.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "debug/NativeLuaDebug.h"
+#include "debug/window/NativeLuaDebug.h"
 #include "platform/engine/Time.h"
 
 namespace RJFramework {

@@ -1,4 +1,4 @@
-#include "debug/FPSCounter.h"
+#include "debug/window/FPSCounter.h"
 
 #include "platform/engine/Time.h"
 

@@ -1,4 +1,4 @@
-#include "debug/GUIPanel.h"
+#include "debug/window/GUIPanel.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "debug/GUIPanelRoot.h"
+#include "debug/window/GUIPanelRoot.h"
 
-#include "debug/DebugTool.h"
+#include "debug/window/DebugTool.h"
 
 namespace RJFramework {
 

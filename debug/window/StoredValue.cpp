@@ -1,4 +1,4 @@
-#include "debug/StoredValue.h"
+#include "debug/window/StoredValue.h"
 
 #include "platform/engine/StoredSettings.h"
 

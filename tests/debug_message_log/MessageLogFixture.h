@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/WorldTest.h"
-#include "debug/DebugAgreementPanel.h"
+#include "debug/pages/DebugAgreementPanel.h"
 #include "support/TempDir.h"
 
 namespace messagelogtest {

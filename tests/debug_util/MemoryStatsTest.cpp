@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/WorldTest.h"
-#include "debug/DebugToolUtil.h"
+#include "debug/window/DebugToolUtil.h"
 #include "platform/android/Bridge.h"
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/android/SystemServices.h"
