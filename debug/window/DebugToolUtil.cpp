@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <stdexcept>
 
 #include "debug/window/NativeLuaDebug.h"
+#include "platform/engine/EngineLog.h"
 #include "platform/engine/Time.h"
 
 namespace RJFramework {
@@ -50,6 +52,31 @@ std::string TwoDecimals(double value) {
 android::ObjectHandle NotNull(android::ObjectHandle handle, const std::string& what) {
   if (!handle) throw android::BridgeError("bridge: " + what + " is null");
   return handle;
+}
+
+// The reason of the exception being handled.
+std::string Reason() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an unknown error";
+  }
+}
+
+// The last failure logged per query. The figures are read every frame; a query that keeps
+// failing for the same reason logs once, not every frame.
+std::map<std::string, std::string>& LoggedFailures() {
+  static auto* logged = new std::map<std::string, std::string>();
+  return *logged;
+}
+
+void LogFailureOnce(const std::string& query, const std::string& message) {
+  std::string& last = LoggedFailures()[query];
+  if (last == message) return;
+  last = message;
+  engine::EngineLog::Warning(message);
 }
 
 }  // namespace
@@ -150,6 +177,8 @@ float DebugToolUtil::GetMemory(const std::string& field) {
   try {
     return static_cast<float>(GetProcessMemoryInfo()->Get<long long>(field)) / 1024.0f;
   } catch (...) {
+    LogFailureOnce("field " + field, "DebugToolUtil: the memory field \"" + field +
+                                         "\" cannot be read (" + Reason() + "); it shows as 0");
     return 0;
   }
 }
@@ -158,6 +187,8 @@ float DebugToolUtil::CallMemory(const std::string& method) {
   try {
     return static_cast<float>(GetProcessMemoryInfo()->Call<long long>(method)) / 1024.0f;
   } catch (...) {
+    LogFailureOnce("method " + method, "DebugToolUtil: the memory method \"" + method +
+                                           "\" cannot be called (" + Reason() + "); it shows as 0");
     return 0;
   }
 }
@@ -183,6 +214,8 @@ const StringDictionary& DebugToolUtil::memoryStats() {
     stats->Call("forEach", {android::ObjectHandle(proxy)});
   } catch (...) {
     // No bridge, or the platform failed: what was added so far stays.
+    LogFailureOnce("stats", "DebugToolUtil: the memory stats cannot be read (" + Reason() +
+                                "); what was read before the failure stays");
   }
   return *m_MemoryStatus;
 }
@@ -212,6 +245,7 @@ void DebugToolUtil::ResetForTests() {
   m_LastGetMemoryStatsTime = -1;
   m_MemoryStatus.reset();
   g_SetHook = nullptr;
+  LoggedFailures().clear();
 }
 
 }  // namespace RJFramework
