@@ -6,8 +6,8 @@
 
 #include "debug/profilers/DebugCollectionProfilerPanel.h"
 #include "debug/profilers/DebugShaderVariantsProfilerPanel.h"
-#include "debug/window/DebugTool.h"
 #include "debug/profilers/InspectableTypes.h"
+#include "debug/window/DebugTool.h"
 #include "platform/engine/SceneObject.h"
 
 namespace demogame {

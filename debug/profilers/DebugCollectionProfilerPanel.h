@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "debug/window/GUIPanel.h"
 #include "debug/profilers/InspectableTypes.h"
+#include "debug/window/GUIPanel.h"
 
 namespace RJFramework {
 

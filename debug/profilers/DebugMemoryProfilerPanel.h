@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "debug/window/GUIPanel.h"
 #include "debug/profilers/ProfilerText.h"
 #include "debug/profilers/ProfilerTypeNames.h"
+#include "debug/window/GUIPanel.h"
 
 namespace engine {
 class Object;

@@ -17,8 +17,8 @@
 
 #include <glm/glm.hpp>
 
-#include "debug/window/GUIPanel.h"
 #include "debug/profilers/ProfilerText.h"
+#include "debug/window/GUIPanel.h"
 
 namespace engine {
 class Object;

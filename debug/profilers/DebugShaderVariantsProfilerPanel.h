@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "debug/window/GUIPanel.h"
 #include "debug/profilers/ProfilerText.h"
+#include "debug/window/GUIPanel.h"
 
 namespace RJFramework {
 

@@ -3,8 +3,8 @@
 // The page "Profiler/Summary": the profiler's state and memory totals, its file capture into
 // the debug folder, the buttons that free memory and the device's memory statistics.
 
-#include "debug/window/GUIPanel.h"
 #include "debug/profilers/ProfilerText.h"
+#include "debug/window/GUIPanel.h"
 #include "platform/engine/Object.h"
 
 namespace engine {

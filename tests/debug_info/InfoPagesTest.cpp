@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "PageTestSupport.h"
+#include "core/PlayerSettings.h"
 #include "debug/pages/DebugAccelerationInputInfomationPanel.h"
 #include "debug/pages/DebugCompassInputInfomationPanel.h"
 #include "debug/pages/DebugEnvironmentInfomationPanel.h"
@@ -15,7 +16,6 @@
 #include "debug/pages/DebugSystemInfomationPanel.h"
 #include "debug/pages/DebugTimeInfomationPanel.h"
 #include "debug/pages/DebugTouchInputInfomationPanel.h"
-#include "core/PlayerSettings.h"
 #include "platform/device/Sensors.h"
 #include "platform/device/SystemInfo.h"
 #include "platform/engine/Application.h"

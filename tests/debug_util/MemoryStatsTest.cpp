@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "support/WorldTest.h"
 #include "debug/window/DebugToolUtil.h"
 #include "platform/android/Bridge.h"
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/android/SystemServices.h"
 #include "platform/engine/FrameLoop.h"
+#include "support/WorldTest.h"
 
 namespace {
 using android::Bridge;
