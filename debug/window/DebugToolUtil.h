@@ -19,7 +19,7 @@
 namespace RJFramework {
 
 // The interpreter's debug record, field for field as its C debug interface lays it out (the
-// layout is checked against the C record in DebugToolUtil.cpp).
+// layout is checked against the C record in DebugToolInterpreter.cpp).
 struct lua_Debug {
   static constexpr int kShortSrcLength = 120;
 
@@ -148,6 +148,8 @@ class DebugToolUtil {
   static inline android::ObjectHandle m_SystemService;
   static inline float m_LastGetMemoryStatsTime = -1;
   static inline std::unique_ptr<StringDictionary> m_MemoryStatus;
+  using NativeSetHook = int (*)(void*, HookFunc, int, int);
+  static inline NativeSetHook m_SetHook = nullptr;  // found once, then kept
 };
 
 }  // namespace RJFramework
