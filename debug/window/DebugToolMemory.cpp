@@ -41,6 +41,19 @@ void LogFailureOnce(const std::string& query, const std::string& message) {
   engine::EngineLog::Warning(message);
 }
 
+// A figure of this process's memory record, kB to MB; 0 when it cannot be had.
+template <class Read>
+float RecordMegabytes(const char* kind, const std::string& name, const char* verb, Read read) {
+  try {
+    return static_cast<float>(read()) / 1024.0f;
+  } catch (...) {
+    LogFailureOnce(std::string(kind) + ' ' + name, std::string("DebugToolUtil: the memory ") +
+                                                       kind + " \"" + name + "\" cannot be " +
+                                                       verb + " (" + Reason() + "); it shows as 0");
+    return 0;
+  }
+}
+
 }  // namespace
 
 // ---- StringDictionary -------------------------------------------------------------------------
@@ -90,23 +103,13 @@ android::ObjectHandle DebugToolUtil::GetProcessMemoryInfo() {
 }
 
 float DebugToolUtil::GetMemory(const std::string& field) {
-  try {
-    return static_cast<float>(GetProcessMemoryInfo()->Get<long long>(field)) / 1024.0f;
-  } catch (...) {
-    LogFailureOnce("field " + field, "DebugToolUtil: the memory field \"" + field +
-                                         "\" cannot be read (" + Reason() + "); it shows as 0");
-    return 0;
-  }
+  return RecordMegabytes("field", field, "read",
+                         [&] { return GetProcessMemoryInfo()->Get<long long>(field); });
 }
 
 float DebugToolUtil::CallMemory(const std::string& method) {
-  try {
-    return static_cast<float>(GetProcessMemoryInfo()->Call<long long>(method)) / 1024.0f;
-  } catch (...) {
-    LogFailureOnce("method " + method, "DebugToolUtil: the memory method \"" + method +
-                                           "\" cannot be called (" + Reason() + "); it shows as 0");
-    return 0;
-  }
+  return RecordMegabytes("method", method, "called",
+                         [&] { return GetProcessMemoryInfo()->Call<long long>(method); });
 }
 
 const StringDictionary& DebugToolUtil::memoryStats() {
