@@ -28,13 +28,13 @@ struct Atlas {
   bool atlasDirty = true;
 };
 
-Atlas& atlas() {
+Atlas& atlasState() {
   static Atlas* a = new Atlas();
   return *a;
 }
 
 bool LoadFontFile(const std::string& fontFile) {
-  Atlas& h = atlas();
+  Atlas& h = atlasState();
   std::ifstream in(fontFile, std::ios::binary);
   if (!in) {
     engine::EngineLog::Error("GUI: cannot read the font " + fontFile +
@@ -46,7 +46,7 @@ bool LoadFontFile(const std::string& fontFile) {
 }
 
 void BuildAtlas() {
-  Atlas& h = atlas();
+  Atlas& h = atlasState();
   ImGuiIO& io = ImGui::GetIO();
   ImFontAtlas* atlas = io.Fonts;
   atlas->Clear();
@@ -81,7 +81,7 @@ void BuildAtlas() {
 }  // namespace
 
 void OpenAtlas(const std::string& fontFile) {
-  Atlas& h = atlas();
+  Atlas& h = atlasState();
   h.fontLoaded = LoadFontFile(fontFile);
   h.extraGlyphs.clear();
   h.atlasPixels = 20;
@@ -89,20 +89,20 @@ void OpenAtlas(const std::string& fontFile) {
 }
 
 void ChangeFont(const std::string& fontFile) {
-  Atlas& h = atlas();
+  Atlas& h = atlasState();
   h.fontLoaded = LoadFontFile(fontFile);
   h.atlasDirty = true;
 }
 
 void CloseAtlas() {
-  Atlas& h = atlas();
+  Atlas& h = atlasState();
   h.fontData.clear();
   h.extraGlyphs.clear();
   h.ranges.clear();
 }
 
 void GrowAtlasIfNeeded() {
-  Atlas& h = atlas();
+  Atlas& h = atlasState();
   State& s = state();
   if (!s.missing.empty()) {
     ImFont* font = ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0];
@@ -132,7 +132,7 @@ bool GuiHost::HasGlyph(char32_t c) {
 }
 
 float GuiHost::atlasPixelSize() {
-  return detail::atlas().atlasPixels;
+  return detail::atlasState().atlasPixels;
 }
 
 }  // namespace gui
