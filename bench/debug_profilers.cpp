@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "debug/DebugMemoryProfilerPanel.h"
-#include "debug/DebugObjectProfilerPanel.h"
+#include "debug/profilers/DebugMemoryProfilerPanel.h"
+#include "debug/profilers/DebugObjectProfilerPanel.h"
 #include "platform/engine/AnimationClip.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneObject.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "debug/DebugConsolePanel.h"
-#include "debug/DebugTool.h"
+#include "debug/pages/DebugConsolePanel.h"
+#include "debug/window/DebugTool.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"

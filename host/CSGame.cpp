@@ -4,7 +4,7 @@
 
 #include "core/Debug.h"
 #include "core/Singleton.h"
-#include "debug/CSDebug.h"
+#include "debug/window/CSDebug.h"
 #include "host/AssetUtil.h"
 #include "host/CSConstantMain.h"
 #include "host/CSGameManager.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "SampleScene.h"
-#include "debug/DebugTool.h"
+#include "debug/window/DebugTool.h"
 #include "host/StartupStep.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"

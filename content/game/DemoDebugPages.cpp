@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "debug/DebugCollectionProfilerPanel.h"
-#include "debug/DebugShaderVariantsProfilerPanel.h"
-#include "debug/DebugTool.h"
-#include "debug/InspectableTypes.h"
+#include "debug/profilers/DebugCollectionProfilerPanel.h"
+#include "debug/profilers/DebugShaderVariantsProfilerPanel.h"
+#include "debug/profilers/InspectableTypes.h"
+#include "debug/window/DebugTool.h"
 #include "platform/engine/SceneObject.h"
 
 namespace demogame {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
-#include "debug/DebugConsolePanel.h"
+#include "debug/pages/DebugConsolePanel.h"
 #include "platform/engine/Application.h"
 #include "platform/gfx/Device.h"
 #include "platform/gui/GUI.h"

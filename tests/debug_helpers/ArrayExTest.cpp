@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "debug/ArrayEx.h"
+#include "debug/loaded/ArrayEx.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "HelpersTestSupport.h"
-#include "debug/DirectoryEx.h"
+#include "debug/loaded/DirectoryEx.h"
 
 namespace {
 

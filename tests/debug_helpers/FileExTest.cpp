@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "HelpersTestSupport.h"
-#include "debug/DirectoryEx.h"
-#include "debug/FileEx.h"
+#include "debug/loaded/DirectoryEx.h"
+#include "debug/loaded/FileEx.h"
 #include "platform/engine/Utf8.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HelpersTestSupport.h"
-#include "debug/ParticleBatchRecorder.h"
+#include "debug/profilers/ParticleBatchRecorder.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneObject.h"
 

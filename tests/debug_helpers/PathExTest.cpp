@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "debug/PathEx.h"
+#include "debug/loaded/PathEx.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "debug/SnapShot.h"
+#include "debug/profilers/SnapShot.h"
 #include "gui/GuiTestSupport.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneObject.h"

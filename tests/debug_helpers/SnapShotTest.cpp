@@ -6,7 +6,7 @@
 #include <string>
 
 #include "HelpersTestSupport.h"
-#include "debug/SnapShot.h"
+#include "debug/profilers/SnapShot.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneObject.h"

@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "PageTestSupport.h"
-#include "debug/DebugHierarchyPanel.h"
-#include "debug/DebugTool.h"
+#include "debug/pages/DebugHierarchyPanel.h"
+#include "debug/window/DebugTool.h"
 #include "platform/engine/SceneObject.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "GuiTestSupport.h"
 #include "InfoTestSupport.h"
-#include "debug/GUIPanel.h"
+#include "debug/window/GUIPanel.h"
 #include "platform/engine/SceneObject.h"
 
 namespace infotest {

@@ -1,5 +1,5 @@
 #include "PageTestSupport.h"
-#include "debug/DebugQualityInfomationPanel.h"
+#include "debug/pages/DebugQualityInfomationPanel.h"
 #include "platform/device/QualitySettings.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "debug/DebugAccelerationInputInfomationPanel.h"
-#include "debug/DebugGraphicsInfomationPanel.h"
-#include "debug/DebugScreenInfomationPanel.h"
-#include "debug/DebugSystemInfomationPanel.h"
-#include "debug/DebugTouchInputInfomationPanel.h"
+#include "debug/pages/DebugAccelerationInputInfomationPanel.h"
+#include "debug/pages/DebugGraphicsInfomationPanel.h"
+#include "debug/pages/DebugScreenInfomationPanel.h"
+#include "debug/pages/DebugSystemInfomationPanel.h"
+#include "debug/pages/DebugTouchInputInfomationPanel.h"
 
 namespace {
 

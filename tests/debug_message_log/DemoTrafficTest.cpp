@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "MessageLogFixture.h"
-#include "debug/DebugAgreementPanel.h"
+#include "debug/pages/DebugAgreementPanel.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/modules/ModuleAbi.h"
 

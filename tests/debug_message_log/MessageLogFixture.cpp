@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "debug/AgreementTools.h"
+#include "debug/pages/AgreementTools.h"
 #include "platform/engine/Application.h"
 
 namespace messagelogtest {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "support/WorldTest.h"
-#include "debug/DebugAgreementPanel.h"
+#include "debug/pages/DebugAgreementPanel.h"
 #include "support/TempDir.h"
+#include "support/WorldTest.h"
 
 namespace messagelogtest {
 

@@ -7,8 +7,8 @@
 #include "AgreementTest.pb.h"
 #include "GuiTestSupport.h"
 #include "MessageLogFixture.h"
-#include "debug/AgreementTools.h"
-#include "debug/DebugAgreementPanel.h"
+#include "debug/pages/AgreementTools.h"
+#include "debug/pages/DebugAgreementPanel.h"
 #include "net/CSNetwork.h"
 #include "platform/gfx/Device.h"
 

@@ -5,8 +5,8 @@
 
 #include "AgreementTest.pb.h"
 #include "MessageLogFixture.h"
-#include "debug/AgreementExtend.h"
-#include "debug/AgreementTools.h"
+#include "debug/pages/AgreementExtend.h"
+#include "debug/pages/AgreementTools.h"
 
 namespace {
 

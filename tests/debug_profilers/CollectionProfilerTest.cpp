@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "debug/DebugCollectionProfilerPanel.h"
-#include "debug/InspectableTypes.h"
+#include "debug/profilers/DebugCollectionProfilerPanel.h"
+#include "debug/profilers/InspectableTypes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "ProfilerProbes.h"
-#include "debug/DebugMemoryProfilerPanel.h"
+#include "debug/profilers/DebugMemoryProfilerPanel.h"
 
 namespace profilertest {
 namespace {

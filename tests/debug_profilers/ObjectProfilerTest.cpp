@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "ProfilerProbes.h"
-#include "debug/DebugObjectProfilerPanel.h"
+#include "debug/profilers/DebugObjectProfilerPanel.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Shader.h"

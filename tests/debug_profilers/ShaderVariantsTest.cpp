@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "ProfilerProbes.h"
-#include "debug/DebugShaderVariantsProfilerPanel.h"
+#include "debug/profilers/DebugShaderVariantsProfilerPanel.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Shader.h"
 

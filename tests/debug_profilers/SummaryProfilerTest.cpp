@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "ProfilerProbes.h"
-#include "debug/DebugSummaryProfilerPanel.h"
+#include "debug/profilers/DebugSummaryProfilerPanel.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/profiler/Profiler.h"
 

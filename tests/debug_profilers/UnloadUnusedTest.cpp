@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "ResourceTestSupport.h"
-#include "debug/DebugSummaryProfilerPanel.h"
+#include "debug/profilers/DebugSummaryProfilerPanel.h"
 #include "platform/engine/Object.h"
 #include "resources/Asset.h"
 #include "resources/AssetObjects.h"

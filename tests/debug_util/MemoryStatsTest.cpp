@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "support/WorldTest.h"
-#include "debug/DebugToolUtil.h"
+#include "debug/window/DebugToolUtil.h"
 #include "platform/android/Bridge.h"
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/android/SystemServices.h"
 #include "platform/engine/FrameLoop.h"
+#include "support/WorldTest.h"
 
 namespace {
 using android::Bridge;
@@ -218,6 +218,33 @@ TEST_F(MemoryStats, RecordFieldsAndMethodsInMegabytes) {
       {"missing method", DebugToolUtil::CallMemory, "getNothing", 0.0f},
   };
   for (const auto& c : cases) EXPECT_FLOAT_EQ(c.read(c.member), c.expected) << c.name;
+}
+
+TEST_F(MemoryStats, AFailedReadLogsItsReasonOnceWhileItFailsSo) {
+  ScriptBridge({});
+  record->methods["getBroken"] = Fails("scripted: the record broke");
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(DebugToolUtil::GetMemory("nativePss"), 0.0f);
+    EXPECT_EQ(DebugToolUtil::CallMemory("getBroken"), 0.0f);
+  }
+  EXPECT_EQ(capture_.Count("memory field \"nativePss\" cannot be read (scripted: no field "
+                           "nativePss); it shows as 0"),
+            1)
+      << capture_.Dump();
+  EXPECT_EQ(capture_.Count("memory method \"getBroken\" cannot be called (scripted: the record "
+                           "broke); it shows as 0"),
+            1)
+      << capture_.Dump();
+
+  // Another reason is news: it is logged, once too.
+  service->methods["getProcessMemoryInfo"] = Fails("scripted: service died");
+  DebugToolUtil::GetMemory("nativePss");
+  DebugToolUtil::GetMemory("nativePss");
+  EXPECT_EQ(capture_.Count("\"nativePss\" cannot be read (scripted: service died)"), 1)
+      << capture_.Dump();
+  EXPECT_TRUE(DebugToolUtil::memoryStats().empty());
+  EXPECT_EQ(capture_.Count("memory stats cannot be read (scripted: service died)"), 1)
+      << capture_.Dump();
 }
 
 TEST_F(MemoryStats, ProcessIdIsAskedOnceFromThePlatformClass) {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "debug/DebugToolUtil.h"
+#include "debug/window/DebugToolUtil.h"
 
 namespace {
 using RJFramework::DebugToolUtil;

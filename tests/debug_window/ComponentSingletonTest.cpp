@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DebugWindowTestSupport.h"
-#include "debug/ComponentSingleton.h"
+#include "debug/window/ComponentSingleton.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"

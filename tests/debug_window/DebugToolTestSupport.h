@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "DebugWindowTestSupport.h"
-#include "debug/DebugTool.h"
+#include "debug/window/DebugTool.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Input.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "support/WorldTest.h"
-#include "debug/StoredValue.h"
+#include "debug/window/StoredValue.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/StoredSettings.h"
 #include "support/TempDir.h"
+#include "support/WorldTest.h"
 
 namespace debugwindowtest {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DebugWindowTestSupport.h"
-#include "debug/FPSCounter.h"
+#include "debug/window/FPSCounter.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Time.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "DebugWindowTestSupport.h"
-#include "debug/DebugTool.h"
-#include "debug/DebugToolUtil.h"
+#include "debug/window/DebugTool.h"
+#include "debug/window/DebugToolUtil.h"
 #include "platform/android/Bridge.h"
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/android/SystemServices.h"

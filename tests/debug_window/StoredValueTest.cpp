@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DebugWindowTestSupport.h"
-#include "debug/StoredValue.h"
+#include "debug/window/StoredValue.h"
 
 namespace debugwindowtest {
 namespace {

@@ -1,7 +1,7 @@
 #include <filesystem>
 
 #include "GuiTestSupport.h"
-#include "debug/GUIPanel.h"
+#include "debug/window/GUIPanel.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameLoop.h"
 #include "support/TempDir.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-// Internal to platform/gui: the state that the controls (GUI.cpp), the rich-text printer and the
-// host (GuiHost.cpp) share. Only these sources include ImGui.
+// Internal to platform/gui: the state that the controls (internal/Controls.h), the rich-text
+// printer and the host (internal/Host.h) share. Only these sources include ImGui.
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -2,7 +2,7 @@
    interpreter's C debug record, fills a record and calls the hook once, as the interpreter
    would on an event. */
 
-#include "debug/NativeLuaDebug.h"
+#include "debug/window/NativeLuaDebug.h"
 
 typedef void (*lua_Hook)(void* L, struct NativeLuaDebug* ar);
 

@@ -1,7 +1,0 @@
-#include "debug/CSDebug.h"
-
-namespace RJFramework {
-
-WRENHOLD_COMPONENT(CSDebug);
-
-}  // namespace RJFramework

@@ -1,0 +1,7 @@
+#include "debug/window/CSDebug.h"
+
+namespace RJFramework {
+
+WRENHOLD_COMPONENT(CSDebug);
+
+}  // namespace RJFramework
