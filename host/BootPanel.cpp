@@ -60,12 +60,12 @@ void BootPanel::OnStart() {
 }
 
 float BootPanel::progress() const {
-  auto* bar = sceneObject()->GetComponentInChildren<widgetkit::UISlider>(true);
+  auto* bar = sceneObject()->GetComponentInChildren<widgets::kit::UISlider>(true);
   return bar ? bar->value() : 0.0f;
 }
 
 void BootPanel::SetProgress(float value) {
-  if (auto* bar = sceneObject()->GetComponentInChildren<widgetkit::UISlider>(true))
+  if (auto* bar = sceneObject()->GetComponentInChildren<widgets::kit::UISlider>(true))
     bar->SetValue(value);
 }
 

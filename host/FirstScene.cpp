@@ -13,7 +13,7 @@ void BuildFirstScene() {
   auto* gameState = engine::SceneObject::Create(kGameStateName);
   gameState->SetActive(false);
   gameState->AddComponent<CSStartLoadAssembly>()->isDebugLog = PlayerSettings::Get().debugLog;
-  widgetkit::UIRoot::CreateHierarchy("UI Root");
+  widgets::kit::UIRoot::CreateHierarchy("UI Root");
   auto* start = engine::SceneObject::Create("MainStart");
   start->AddComponent<MainStart>()->gameState = gameState;
 }

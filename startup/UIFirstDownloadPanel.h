@@ -15,7 +15,7 @@ namespace widgets {
 class UILabel;
 class UITexture;
 }  // namespace widgets
-namespace widgetkit {
+namespace widgets::kit {
 class UISlider;
 }
 
@@ -54,7 +54,7 @@ class UIFirstDownloadPanel : public std::enable_shared_from_this<UIFirstDownload
 
   widgets::UILabel* tipsLabel();
   engine::SceneObject* go_sliderUpdaete();
-  widgetkit::UISlider* updateProgress();
+  widgets::kit::UISlider* updateProgress();
   widgets::UITexture* showBg();
   engine::SceneObject* UpdateResource();
   engine::SceneObject* btn_update();
@@ -87,7 +87,7 @@ class UIFirstDownloadPanel : public std::enable_shared_from_this<UIFirstDownload
   engine::ObjectRef<engine::SceneObject> panelObject_;
   engine::ObjectRef<widgets::UILabel> tipsLabel_;
   engine::ObjectRef<engine::SceneObject> sliderGroup_;
-  engine::ObjectRef<widgetkit::UISlider> slider_;
+  engine::ObjectRef<widgets::kit::UISlider> slider_;
   engine::ObjectRef<widgets::UITexture> background_;
   engine::ObjectRef<engine::SceneObject> failureBox_;
   engine::ObjectRef<engine::SceneObject> confirm_;

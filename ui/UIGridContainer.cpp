@@ -68,13 +68,13 @@ void UIGridContainerBase::PlaceByWidth(std::span<engine::Transform* const> cells
 
 void UIGridContainerBase::ReadFields(const nlohmann::json& fields) {
   UIGrid::ReadFields(fields);
-  widgetkit::ReadField(fields, "maxCount", maxCount);
-  widgetkit::ReadField(fields, "widthDependLength", widthDependLength);
-  widgetkit::ReadField(fields, "maxwidth", maxwidth);
+  widgets::kit::ReadField(fields, "maxCount", maxCount);
+  widgets::kit::ReadField(fields, "widthDependLength", widthDependLength);
+  widgets::kit::ReadField(fields, "maxwidth", maxwidth);
 }
 
 void UIGridContainer::OnRebuildCells() {
-  widgetkit::ResolveOnce(sceneObject(), controlTemplate, templatePath);
+  widgets::kit::ResolveOnce(sceneObject(), controlTemplate, templatePath);
   engine::SceneObject* tmpl = controlTemplate.get();
   if (!tmpl) return;
   // Cells destroyed by others are gone from the lists.
@@ -120,7 +120,7 @@ void UIGridContainer::ClearObject() {
 
 void UIGridContainer::ReadFields(const nlohmann::json& fields) {
   UIGridContainerBase::ReadFields(fields);
-  widgetkit::ReadField(fields, "controlTemplate", templatePath);
+  widgets::kit::ReadField(fields, "controlTemplate", templatePath);
 }
 
 void UIGridContainer::RemapReferences(const engine::CloneMap& map) {

@@ -41,8 +41,8 @@ class UILabel : public UIWidget {
   bool supportEncoding = true;
 
   // The dynamic font; one named by a template is loaded on first use.
-  std::shared_ptr<widgetkit::DynamicFont> trueTypeFont() const;
-  void SetTrueTypeFont(std::shared_ptr<widgetkit::DynamicFont> font);
+  std::shared_ptr<widgets::kit::DynamicFont> trueTypeFont() const;
+  void SetTrueTypeFont(std::shared_ptr<widgets::kit::DynamicFont> font);
   std::shared_ptr<UIFont> bitmapFont() const;
   void SetBitmapFont(std::shared_ptr<UIFont> font);
 
@@ -65,23 +65,23 @@ class UILabel : public UIWidget {
   void ReadFields(const nlohmann::json& fields) override;
 
  protected:
-  void OnFill(widgetkit::UIGeometry& geometry) override;
+  void OnFill(widgets::kit::UIGeometry& geometry) override;
 
  private:
-  widgetkit::GlyphSource* activeFont() const;
+  widgets::kit::GlyphSource* activeFont() const;
   void ProcessText();
   void PrintAt(int size, float maxWidth, int maxLines);
 
   std::optional<std::string> mText{std::string()};
   int mFontSize = 16;
   Overflow mOverflow = Overflow::ShrinkContent;
-  mutable std::shared_ptr<widgetkit::DynamicFont> mFont;
+  mutable std::shared_ptr<widgets::kit::DynamicFont> mFont;
   mutable std::shared_ptr<UIFont> mBitmapFont;
   mutable std::string mFontName, mBitmapFontName;  // from a template
   bool mShouldBeProcessed = true;
-  widgetkit::Transient<TextLayout> mLayout;
-  widgetkit::Transient<int> mPrintedSize;  // the font size used (shrinking may lower it)
-  widgetkit::Transient<unsigned> mFontVersion;
+  widgets::kit::Transient<TextLayout> mLayout;
+  widgets::kit::Transient<int> mPrintedSize;  // the font size used (shrinking may lower it)
+  widgets::kit::Transient<unsigned> mFontVersion;
 };
 
 }  // namespace widgets

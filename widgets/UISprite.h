@@ -40,10 +40,10 @@ class UISprite : public UIWidget {
   void ReadFields(const nlohmann::json& fields) override;
 
  protected:
-  void OnFill(widgetkit::UIGeometry& geometry) override;
+  void OnFill(widgets::kit::UIGeometry& geometry) override;
 
  private:
-  void FillSliced(widgetkit::UIGeometry& g, const UISpriteData& s, glm::vec4 rect);
+  void FillSliced(widgets::kit::UIGeometry& g, const UISpriteData& s, glm::vec4 rect);
 
   const UIAtlas* ResolvedAtlas() const;
 

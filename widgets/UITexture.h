@@ -21,7 +21,7 @@ class UITexture : public UIWidget {
   void ReadFields(const nlohmann::json& fields) override;
 
  protected:
-  void OnFill(widgetkit::UIGeometry& geometry) override;
+  void OnFill(widgets::kit::UIGeometry& geometry) override;
 
  private:
   mutable engine::ObjectRef<gfx::Texture> mTexture;

@@ -10,7 +10,7 @@ namespace core {
 int UtilityObj::SetPanelDepth(engine::SceneObject* panelGroup, int depth) {
   if (!panelGroup || panelGroup->IsDestroying())
     throw std::invalid_argument("SetPanelDepth: the panel group is missing");
-  auto panels = panelGroup->GetComponentsInChildren<widgetkit::UIPanel>(true);
+  auto panels = panelGroup->GetComponentsInChildren<widgets::kit::UIPanel>(true);
   for (std::size_t i = 0; i < panels.size(); ++i)
     if (panels[i]->depth() < kKeptPanelDepth) panels[i]->SetDepth(depth + static_cast<int>(i));
   return depth + static_cast<int>(panels.size());

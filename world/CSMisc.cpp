@@ -10,7 +10,7 @@
 
 namespace world {
 
-void CSMisc::FixBrokenWord(widgetkit::DynamicFont* font, int size) {
+void CSMisc::FixBrokenWord(widgets::kit::DynamicFont* font, int size) {
   if (!font) return;
   if (gfx::Texture* texture = font->texture()) texture->SetFilterMode(gfx::FilterMode::Bilinear);
   std::string text, error;

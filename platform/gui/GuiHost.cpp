@@ -51,7 +51,7 @@ struct PassEvent {
 };
 
 struct Host {
-  std::string fontFile = widgetkit::DynamicFont::kDefaultFontFile;
+  std::string fontFile = widgets::kit::DynamicFont::kDefaultFontFile;
   std::vector<unsigned char> fontData;
   bool fontLoaded = false;
   ImVector<ImWchar> extraGlyphs;  // beyond the default ranges, in the order they appeared

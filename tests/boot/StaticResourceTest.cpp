@@ -40,7 +40,7 @@ class StaticResources : public BootTest {
     pack::SourceSet set;
     set.folder = *fontBuild / "src";
     fs::create_directories(set.folder / "Font");
-    fs::copy_file(widgetkit::DynamicFont::kDefaultFontFile, set.folder / "Font" / "simhei.ttc");
+    fs::copy_file(widgets::kit::DynamicFont::kDefaultFontFile, set.folder / "Font" / "simhei.ttc");
     pack::PackageSource package;
     package.name = packages::PackageNameForPath(kFont);
     package.builtin = pack::Builtin::Pack;
@@ -99,7 +99,7 @@ TEST_F(StaticResources, AFontIsLoadedKeptUnderItsKeyAndItsCommonGlyphsArePlaced)
       dynamic_cast<resources::FontAsset*>(manager->GetStaticObj(StaticResKey::FONT_SIMHEI));
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->font()->glyphCount(), 4) << "the four characters at size 16";
-  EXPECT_EQ(widgetkit::DynamicFont::Find(kFont), font->font()) << "labels print with it";
+  EXPECT_EQ(widgets::kit::DynamicFont::Find(kFont), font->font()) << "labels print with it";
   EXPECT_EQ(manager->GetStaticObj(StaticResKey::UI_TIPS), nullptr);
   // The font stays loaded: its reference is never given back.
   engine::FrameLoop::RunFrames(5);
@@ -191,7 +191,7 @@ TEST_F(StaticResources, TheBootPreloadsTheTipTemplateThatTheTipsPoolClones) {
 }
 
 TEST_F(StaticResources, DestroyMainPanelRemovesTheBootPanel) {
-  widgetkit::UIRoot::CreateHierarchy("UI Root");
+  widgets::kit::UIRoot::CreateHierarchy("UI Root");
   engine::SceneObject* panel = host::AssetUtil::LoadMainPanel();
   ASSERT_NE(panel, nullptr);
   engine::SceneObject* uiRoot = engine::SceneObject::Find("UI Root");

@@ -7,7 +7,7 @@
 
 namespace {
 using engine::SceneObject;
-using widgetkit::UIPanel;
+using widgets::kit::UIPanel;
 
 class PanelDepth : public worldtest::WorldTest {};
 

@@ -129,7 +129,7 @@ void EndProcess() {
   core::Singleton<ui::UILayerMgr>::SetInstance(nullptr);
   android::UiThread::WaitIdle();
   net::QuDaoInterface::ResetInstance();
-  widgetkit::UICamera::ResetInput();
+  widgets::kit::UICamera::ResetInput();
   http::Settings::ClearExtraCaFile();
   host::PlayerSettings::Get() = {};
   host::StartupStep::Reset();
@@ -322,7 +322,7 @@ bool StartupTest::Click(engine::SceneObject* go) {
     RunUntil([&] { return engine::Time::time() > ready; });
   }
   if (!target) return false;
-  widgetkit::UICamera::ClickObject(target.get());
+  widgets::kit::UICamera::ClickObject(target.get());
   return true;
 }
 

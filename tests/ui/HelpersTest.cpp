@@ -13,8 +13,8 @@
 namespace {
 
 using ui::UIGridContainer;
-using widgetkit::Pivot;
-using Arrangement = widgetkit::UIGrid::Arrangement;
+using widgets::kit::Pivot;
+using Arrangement = widgets::kit::UIGrid::Arrangement;
 
 class HelpersTest : public uitest::UiTest {
  protected:

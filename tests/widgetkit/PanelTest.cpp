@@ -9,7 +9,7 @@
 
 namespace {
 
-using widgetkit::UIPanel;
+using widgets::kit::UIPanel;
 using widgets::UISprite;
 
 class PanelTest : public uitest::UiTest {

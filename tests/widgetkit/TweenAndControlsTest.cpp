@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace widgetkit;
+using namespace widgets::kit;
 
 // Frames of 1/64 s: binary fractions keep the tween clock exact.
 class TweenTest : public uitest::UiTest {

@@ -81,7 +81,7 @@ TEST_F(WidgetSizeTest, SetDimensionsWithTheSameSizeChangesNothing) {
 
 TEST_F(WidgetSizeTest, SetDimensionsFitsTheColliderWhenAsked) {
   UIWidget* w = Widget(40, 20, Pivot::BottomLeft);
-  auto* box = w->sceneObject()->AddComponent<widgetkit::BoxCollider>();
+  auto* box = w->sceneObject()->AddComponent<widgets::kit::BoxCollider>();
   w->autoResizeBoxCollider = true;
   w->SetDimensions(60, 30);
   EXPECT_EQ(box->size, glm::vec3(60, 30, 0));

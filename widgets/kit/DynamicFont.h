@@ -15,7 +15,7 @@ namespace gfx {
 class Texture2D;
 }
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // A TrueType/OpenType font (TTF or the first face of a TTC) rasterised by FreeType on demand
 // into one texture, glyph by glyph and size by size. When the texture is full it starts over
@@ -77,4 +77,4 @@ class DynamicFont : public GlyphSource, public engine::Object {
   std::unique_ptr<gfx::Texture2D> texture_;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -7,7 +7,7 @@
 #include "widgets/kit/ObjectPath.h"
 #include "widgets/UIWidget.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 WRENHOLD_COMPONENT(UIButton);
 
@@ -52,4 +52,4 @@ void UIButton::Tint(const glm::vec4& c) {
   if (auto* w = target ? target->GetComponent<widgets::UIWidget>() : nullptr) w->SetColor(c);
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

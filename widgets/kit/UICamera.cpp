@@ -12,7 +12,7 @@
 #include "widgets/kit/Fields.h"
 #include "widgets/UIWidget.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 namespace {
 struct PointerState {
   engine::ObjectRef<engine::SceneObject> pressed;
@@ -220,4 +220,4 @@ void UICamera::ProcessPointer() {
   }
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

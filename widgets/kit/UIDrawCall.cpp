@@ -3,7 +3,7 @@
 #include "widgets/kit/DrawCallRenderer.h"
 #include "widgets/UIWidget.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 UIDrawCall::UIDrawCall() = default;
 UIDrawCall::~UIDrawCall() = default;
@@ -76,4 +76,4 @@ engine::SceneObject* UIDrawCall::rendererObject() const {
   return renderer_ ? renderer_->object() : nullptr;
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -17,7 +17,7 @@ namespace widgets {
 class UIWidget;
 }
 
-namespace widgetkit {
+namespace widgets::kit {
 
 class DrawCallRenderer;
 
@@ -73,4 +73,4 @@ class UIDrawCall {
   std::unique_ptr<DrawCallRenderer> renderer_;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -8,7 +8,7 @@
 #include "widgets/kit/Fields.h"
 #include "widgets/UIWidget.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 namespace {
 struct PanelList {
   std::vector<UIPanel*> panels;
@@ -225,4 +225,4 @@ void UIPanel::RebuildDrawCalls() {
   calls.resize(used);
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

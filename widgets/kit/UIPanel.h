@@ -11,7 +11,7 @@ namespace widgets {
 class UIWidget;
 }
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // Counters of the panels' work, for tests and benchmarks.
 struct PanelStats {
@@ -79,4 +79,4 @@ class UIPanel : public UIRect {
   Transient<glm::mat4> worldToLocal_{glm::mat4(1.0f)};
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -10,7 +10,7 @@
 #include "widgets/kit/UICamera.h"
 #include "widgets/UISprite.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 WRENHOLD_COMPONENT(UISlider);
 
@@ -122,4 +122,4 @@ void UISlider::SetValueFromScreen(glm::vec2 screen) {
   SetValue(inverted ? 1.0f - f : f);
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -11,7 +11,7 @@ namespace widgets {
 class UIWidget;
 }
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // A value from 0 to 1 shown by a foreground widget over a background: a filled sprite fills
 // to the value, any other widget is drawn up to it. Pressing or dragging on the slider's
@@ -45,4 +45,4 @@ class UISlider : public engine::Component, public EventReceiver {
   std::string foregroundPath, backgroundPath, thumbPath;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit
