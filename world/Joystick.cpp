@@ -24,9 +24,9 @@ void ResolveRect(engine::SceneObject* from, engine::ObjectRef<RectTransform>& re
 
 WRENHOLD_COMPONENT(Joystick);
 
-widgets::kit::EventTrigger* Joystick::SetTriggerEvent(engine::SceneObject* go,
-                                                   EventTriggerType eventTriggerType,
-                                                   std::function<void(PointerEventData*)> action) {
+widgets::kit::EventTrigger* Joystick::SetTriggerEvent(
+    engine::SceneObject* go, EventTriggerType eventTriggerType,
+    std::function<void(PointerEventData*)> action) {
   if (!go || go->IsDestroying()) return nullptr;
   auto* trigger = go->GetComponent<widgets::kit::EventTrigger>();
   if (!trigger) trigger = go->AddComponent<widgets::kit::EventTrigger>();
@@ -52,8 +52,8 @@ void Joystick::OnBeginDrag(PointerEventData* data) {
   isDrag = true;
   dragPointer = data->pointerId;
   inputPos = data->position;
-  widgets::kit::RectTransformUtility::ScreenPointToLocalPointInRectangle(trans_content.get(), inputPos,
-                                                                      uiCamera.get(), &tempv2);
+  widgets::kit::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+      trans_content.get(), inputPos, uiCamera.get(), &tempv2);
   if (auto* f = trans_finger.get()) f->SetAnchoredPosition(tempv2);
   if (auto* b = trans_bg.get()) b->SetAnchoredPosition(tempv2);
 }
@@ -79,7 +79,7 @@ void Joystick::OnEndDrag(PointerEventData* data) {
 
 void Joystick::CorrectInputPos(glm::vec2 pos) {
   widgets::kit::RectTransformUtility::ScreenPointToLocalPointInRectangle(trans_bg.get(), pos,
-                                                                      uiCamera.get(), &tempv2);
+                                                                         uiCamera.get(), &tempv2);
   float len = glm::length(tempv2);
   if (len > kRadius) tempv2 = len <= 0.00001f ? glm::vec2(0.0f) : tempv2 / len * kRadius;
 }

@@ -91,7 +91,8 @@ DemoDriver::~DemoDriver() = default;
 void DemoDriver::ChooseFirstEntry() {
   if (!autoClick_ || chooserSkipped_) return;
   EngineLog::Info("demo: choosing the first entry");
-  widgets::kit::UICamera::ClickObject(Below("UIChooseVersionPanel(Clone)", "view/grid/item(Clone)"));
+  widgets::kit::UICamera::ClickObject(
+      Below("UIChooseVersionPanel(Clone)", "view/grid/item(Clone)"));
 }
 
 bool DemoDriver::Tapping() {

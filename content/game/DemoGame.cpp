@@ -118,7 +118,8 @@ void BuildHud() {
   labelObject->SetLayer(hud->layer());
   labelObject->transform().SetLocalPosition({0.0f, 300.0f, 0.0f});
   auto* label = labelObject->AddComponent<widgets::UILabel>();
-  label->SetTrueTypeFont(widgets::kit::DynamicFont::Find(widgets::kit::DynamicFont::kDefaultFontName));
+  label->SetTrueTypeFont(
+      widgets::kit::DynamicFont::Find(widgets::kit::DynamicFont::kDefaultFontName));
   label->SetFontSize(32);
   label->SetOverflow(widgets::UILabel::Overflow::ResizeFreely);
   label->effectStyle = widgets::UILabel::Effect::Outline;

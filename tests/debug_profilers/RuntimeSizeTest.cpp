@@ -77,8 +77,8 @@ TEST_F(RuntimeSize, ATextureAssetDoesNotCountTheTextureThatReportsItself) {
 TEST_F(RuntimeSize, AFontIsAnEngineObjectHoldingItsFaceAndAtlas) {
   std::vector<std::uint8_t> bytes;
   std::string error;
-  ASSERT_TRUE(
-      widgets::kit::AssetSource::ReadFile(widgets::kit::DynamicFont::kDefaultFontFile, &bytes, &error))
+  ASSERT_TRUE(widgets::kit::AssetSource::ReadFile(widgets::kit::DynamicFont::kDefaultFontFile,
+                                                  &bytes, &error))
       << error;
   const std::size_t fileSize = bytes.size();
   auto font = widgets::kit::DynamicFont::FromBytes(std::move(bytes), "Font/test", &error);

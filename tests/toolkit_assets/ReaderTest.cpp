@@ -140,7 +140,8 @@ TEST_F(Reader, LabelsOfAFontReplacedUnderItsNameStillGetTheirNewGlyphs) {
   BuildAndBoot();
   auto asset = LoadAndWait("Font/swap", AssetType::Font);
   ASSERT_EQ(asset->status, resources::LoadableStatus::Success) << asset->error;
-  ASSERT_NE(widgets::kit::DynamicFont::Find("Font/swap"), first) << "the packaged face took the name";
+  ASSERT_NE(widgets::kit::DynamicFont::Find("Font/swap"), first)
+      << "the packaged face took the name";
   label->SetText("田");
   gfx::Image image = Render();
   EXPECT_EQ(label->trueTypeFont(), first);

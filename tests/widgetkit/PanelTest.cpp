@@ -9,8 +9,8 @@
 
 namespace {
 
-using widgets::kit::UIPanel;
 using widgets::UISprite;
+using widgets::kit::UIPanel;
 
 class PanelTest : public uitest::UiTest {
  protected:

@@ -224,8 +224,8 @@ TEST_F(LabelTest, WithoutAFontNothingIsProcessed) {
 TEST_F(LabelTest, AFullFontTextureStartsOverAndLabelsPrintAgain) {
   std::string error;
   std::vector<std::uint8_t> bytes;
-  ASSERT_TRUE(
-      widgets::kit::AssetSource::ReadFile(widgets::kit::DynamicFont::kDefaultFontFile, &bytes, &error));
+  ASSERT_TRUE(widgets::kit::AssetSource::ReadFile(widgets::kit::DynamicFont::kDefaultFontFile,
+                                                  &bytes, &error));
   auto own = widgets::kit::DynamicFont::FromBytes(bytes, "own", &error);
   ASSERT_TRUE(own) << error;
   UILabel* l = Label();
