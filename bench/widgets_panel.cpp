@@ -29,7 +29,7 @@ constexpr int kScreenW = 1334, kScreenH = 750;
 
 struct Scene {
   gfx::Camera* camera = nullptr;
-  std::vector<widgets::UIWidget*> widgets;
+  std::vector<widgets::kit::UIWidget*> widgets;
 };
 
 // 250 labels and 250 sliced sprites in rows over one panel, like a full inventory screen.
@@ -81,7 +81,7 @@ void BM_RebuildAndDrawPanel(benchmark::State& state) {
   float t = 0;
   for (auto _ : state) {
     t = t > 0.5f ? 0.0f : t + 0.01f;
-    for (widgets::UIWidget* w : s.widgets) w->SetColor({1, 1 - t, 1, 1});
+    for (widgets::kit::UIWidget* w : s.widgets) w->SetColor({1, 1 - t, 1, 1});
     engine::FrameLoop::RunFrame();
     gfx::RenderCameras({&s.camera, 1});
     gfx::Device::Finish();

@@ -15,7 +15,7 @@
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/modules/ModuleLoader.h"
-#include "widgets/kit/UISlider.h"
+#include "widgets/UISlider.h"
 #include "resources/Bundle.h"
 #include "resources/ColorTypeTableManager.h"
 #include "resources/ToolkitAssets.h"
@@ -60,12 +60,12 @@ void BootPanel::OnStart() {
 }
 
 float BootPanel::progress() const {
-  auto* bar = sceneObject()->GetComponentInChildren<widgets::kit::UISlider>(true);
+  auto* bar = sceneObject()->GetComponentInChildren<widgets::UISlider>(true);
   return bar ? bar->value() : 0.0f;
 }
 
 void BootPanel::SetProgress(float value) {
-  if (auto* bar = sceneObject()->GetComponentInChildren<widgets::kit::UISlider>(true))
+  if (auto* bar = sceneObject()->GetComponentInChildren<widgets::UISlider>(true))
     bar->SetValue(value);
 }
 

@@ -5,13 +5,13 @@
 
 #include "widgets/kit/Fields.h"
 #include "widgets/kit/ObjectPath.h"
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 
 namespace ui {
 namespace {
 float WidgetWidth(engine::Transform* cell) {
-  auto* w = cell->sceneObject()->GetComponent<widgets::UIWidget>();
-  if (!w) w = cell->sceneObject()->GetComponentInChildren<widgets::UIWidget>();
+  auto* w = cell->sceneObject()->GetComponent<widgets::kit::UIWidget>();
+  if (!w) w = cell->sceneObject()->GetComponentInChildren<widgets::kit::UIWidget>();
   return w ? static_cast<float>(w->width()) : 0.0f;
 }
 }  // namespace

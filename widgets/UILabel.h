@@ -8,14 +8,14 @@
 #include "widgets/kit/DynamicFont.h"
 #include "widgets/kit/Transient.h"
 #include "widgets/UIFont.h"
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 #include "widgets/WidgetText.h"
 
 namespace widgets {
 
 // A text widget printed from a bitmap font or a dynamic font, with colour codes, line breaks,
 // wrapping by overflow mode and a shadow or outline effect.
-class UILabel : public UIWidget {
+class UILabel : public kit::UIWidget {
  public:
   enum class Overflow { ShrinkContent = 0, ClampContent = 1, ResizeFreely = 2, ResizeHeight = 3 };
   enum class Effect { None = 0, Shadow = 1, Outline = 2, Outline8 = 3 };

@@ -4,12 +4,12 @@
 
 #include "platform/engine/Object.h"
 #include "platform/gfx/Texture.h"
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 
 namespace widgets {
 
 // A widget that draws a whole texture (or the part `uvRect` picks).
-class UITexture : public UIWidget {
+class UITexture : public kit::UIWidget {
  public:
   // The texture; one named by a template is loaded on first use.
   gfx::Texture* mainTexture() const override;

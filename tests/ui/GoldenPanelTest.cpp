@@ -13,7 +13,7 @@
 #include "widgets/kit/DynamicFont.h"
 #include "widgets/kit/UIButton.h"
 #include "widgets/kit/UIRoot.h"
-#include "widgets/kit/UISlider.h"
+#include "widgets/UISlider.h"
 #include "render/InstallPipeline.h"
 #include "widgetkit/UiTestSupport.h"
 #include "widgets/UILabel.h"
@@ -109,7 +109,7 @@ class GoldenPanelTest : public uitest::UiTest {
     fill->SetAtlas(uitest::SolidAtlas("fill", 4, {80, 200, 120, 255}));
     fill->SetSpriteName("s");
     fill->SetDimensions(88, 12);
-    auto* slider = sliderObject->AddComponent<widgets::kit::UISlider>();
+    auto* slider = sliderObject->AddComponent<widgets::UISlider>();
     slider->foregroundWidget = fill->sceneObject();
     slider->SetValue(0.5f);
 

@@ -8,7 +8,7 @@
 #include "platform/gfx/Camera.h"
 #include "widgets/kit/BoxCollider.h"
 #include "widgets/kit/UIRoot.h"
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ class EventCameraTest : public uitest::UiTest {
     panel->AddComponent<widgets::kit::UIPanel>()->SetDepth(panelDepth);
     auto* o = engine::SceneObject::Create(name, panel);
     o->transform().SetLocalPosition({x, y, 0});
-    auto* w = o->AddComponent<widgets::UIWidget>();
+    auto* w = o->AddComponent<widgets::kit::UIWidget>();
     w->SetDimensions(size, size);
     o->AddComponent<widgets::kit::BoxCollider>();
     w->ResizeCollider();

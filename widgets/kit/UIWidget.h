@@ -11,17 +11,16 @@ namespace gfx {
 class Texture;
 }
 namespace widgets::kit {
+
 class UIPanel;
 class UIDrawCall;
-}  // namespace widgets::kit
 
-namespace widgets {
 
 // A rectangle of the interface that its panel draws: size, pivot, depth, colour, anchors and
 // the aspect rule. Subclasses fill the geometry (sprites, textures, labels).
-class UIWidget : public widgets::kit::UIRect {
+class UIWidget : public UIRect {
  public:
-  using Pivot = widgets::kit::Pivot;
+  using Pivot = widgets::kit::Pivot;  // qualified: the alias takes the enum's own name
   enum class AspectRatioSource { Free = 0, BasedOnWidth = 1, BasedOnHeight = 2 };
 
   glm::vec4 mColor{1.0f};
@@ -50,7 +49,7 @@ class UIWidget : public widgets::kit::UIRect {
   // --- placement and look ---
   Pivot pivot() const { return mPivot; }
   void SetPivot(Pivot p);
-  glm::vec2 pivotOffset() const { return widgets::kit::PivotOffset(mPivot); }
+  glm::vec2 pivotOffset() const { return PivotOffset(mPivot); }
   int depth() const { return mDepth; }
   void SetDepth(int depth);
   const glm::vec4& color() const { return mColor; }
@@ -74,8 +73,8 @@ class UIWidget : public widgets::kit::UIRect {
 
   // --- what the panel reads ---
   virtual gfx::Texture* mainTexture() const { return nullptr; }
-  widgets::kit::UIPanel* panel() const { return mPanel.value; }
-  const widgets::kit::UIGeometry& geometry() const { return *mGeometry; }
+  UIPanel* panel() const { return mPanel.value; }
+  const UIGeometry& geometry() const { return *mGeometry; }
   // Refills and re-places the geometry when needed; true when the panel's copy is stale.
   bool UpdateGeometry(const glm::mat4& panelWorldToLocal, unsigned panelVersion);
   bool hasChanges() const { return mChanged; }
@@ -88,7 +87,7 @@ class UIWidget : public widgets::kit::UIRect {
 
  protected:
   // Adds the widget's quads in local space, colours with the final alpha.
-  virtual void OnFill(widgets::kit::UIGeometry& /*geometry*/) {}
+  virtual void OnFill(UIGeometry& /*geometry*/) {}
   void OnAnchor(float left, float bottom, float right, float top) override;
   // The colour to fill with: the widget's colour with the final alpha.
   glm::vec4 drawingColor() const { return {mColor.r, mColor.g, mColor.b, mFinalAlpha.value}; }
@@ -98,20 +97,20 @@ class UIWidget : public widgets::kit::UIRect {
   bool mChanged = true;
 
  private:
-  friend class widgets::kit::UIPanel;
+  friend class UIPanel;
   void FindPanel();
 
-  widgets::kit::Transient<widgets::kit::UIPanel*> mPanel{nullptr};
-  widgets::kit::Transient<widgets::kit::UIGeometry> mGeometry;
-  widgets::kit::Transient<float> mFinalAlpha{1.0f};
-  widgets::kit::Transient<unsigned> mCheckedVersion{~0u};
-  widgets::kit::Transient<unsigned> mGeoVersion{~0u};
-  widgets::kit::Transient<unsigned> mGeoPanelVersion{~0u};
-  widgets::kit::Transient<glm::mat4> mLastMatrix{glm::mat4(0.0f)};
+  Transient<UIPanel*> mPanel{nullptr};
+  Transient<UIGeometry> mGeometry;
+  Transient<float> mFinalAlpha{1.0f};
+  Transient<unsigned> mCheckedVersion{~0u};
+  Transient<unsigned> mGeoVersion{~0u};
+  Transient<unsigned> mGeoPanelVersion{~0u};
+  Transient<glm::mat4> mLastMatrix{glm::mat4(0.0f)};
 
  public:
   // Panel bookkeeping: the draw call this widget's geometry is batched into.
-  widgets::kit::Transient<widgets::kit::UIDrawCall*> drawCall{nullptr};
+  Transient<UIDrawCall*> drawCall{nullptr};
 };
 
-}  // namespace widgets
+}  // namespace widgets::kit
