@@ -45,7 +45,7 @@ void LoadMetadataImages() {
     const std::string resource = std::string(BootPanel::kMetaDataFolder) + std::string(name);
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!BuiltinResources::Load(resource, &bytes, &error)) {
+    if (!resources::BuiltinResources::Load(resource, &bytes, &error)) {
       EngineLog::Warning("boot: metadata image skipped: " + error);
       continue;
     }

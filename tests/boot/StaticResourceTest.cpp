@@ -90,7 +90,7 @@ class StaticResources : public BootTest {
 };
 
 TEST_F(StaticResources, AFontIsLoadedKeptUnderItsKeyAndItsCommonGlyphsArePlaced) {
-  host::BuiltinResources::Register("Font/PreChinese", "资源更新");
+  resources::BuiltinResources::Register("Font/PreChinese", "资源更新");
   UseFontBuild();
   StartManager();
   EXPECT_EQ(manager->GetStaticObj(StaticResKey::FONT_SIMHEI), nullptr);
@@ -160,7 +160,7 @@ TEST_F(StaticResources, AFailedLoadLeavesTheKeyFreeWithALogLine) {
 }
 
 TEST_F(StaticResources, WithoutTheBuiltInCommonTextTheFontIsKeptAndTheErrorLogged) {
-  host::BuiltinResources::Unregister("Font/PreChinese");
+  resources::BuiltinResources::Unregister("Font/PreChinese");
   UseFontBuild();
   StartManager();
   Load();

@@ -131,7 +131,7 @@ void EndProcess() {
   net::QuDaoInterface::ResetInstance();
   widgets::kit::UICamera::ResetInput();
   http::Settings::ClearExtraCaFile();
-  host::PlayerSettings::Get() = {};
+  core::PlayerSettings::Get() = {};
   host::StartupStep::Reset();
 }
 }  // namespace
@@ -264,7 +264,7 @@ std::vector<serve::Request> StartupTest::RequestsTo(const serve::Server& server,
 }
 
 void StartupTest::Boot() {
-  host::PlayerSettings& settings = host::PlayerSettings::Get();
+  core::PlayerSettings& settings = core::PlayerSettings::Get();
   settings = {};
   settings.entryListHost = entryListHost.empty() ? entryServer->baseUrl() : entryListHost;
   settings.configHost = webServer->baseUrl();
