@@ -1,11 +1,11 @@
-#include "core/UtilityObj.h"
+#include "widgets/UtilityObj.h"
 
 #include <stdexcept>
 
+#include "platform/engine/SceneObject.h"
 #include "widgets/kit/UIPanel.h"
 
-// Core sits below the widget toolkit: the panel numbering it offers is built with the toolkit.
-namespace core {
+namespace widgets {
 
 int UtilityObj::SetPanelDepth(engine::SceneObject* panelGroup, int depth) {
   if (!panelGroup || panelGroup->IsDestroying())
@@ -16,4 +16,4 @@ int UtilityObj::SetPanelDepth(engine::SceneObject* panelGroup, int depth) {
   return depth + static_cast<int>(panels.size());
 }
 
-}  // namespace core
+}  // namespace widgets
