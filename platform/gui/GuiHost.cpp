@@ -21,7 +21,6 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/ImmediateGuiRenderer.h"
 #include "platform/gui/internal/GuiState.h"
-#include "widgets/kit/DynamicFont.h"
 
 namespace gui {
 namespace detail {
@@ -51,7 +50,7 @@ struct PassEvent {
 };
 
 struct Host {
-  std::string fontFile = widgets::kit::DynamicFont::kDefaultFontFile;
+  std::string fontFile = engine::Application::kSystemFontFile;
   std::vector<unsigned char> fontData;
   bool fontLoaded = false;
   ImVector<ImWchar> extraGlyphs;  // beyond the default ranges, in the order they appeared

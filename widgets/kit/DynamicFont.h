@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Object.h"
 #include "platform/gfx/Image.h"
 #include "widgets/kit/GlyphSource.h"
@@ -26,7 +27,7 @@ class DynamicFont : public GlyphSource, public engine::Object {
   static constexpr int kTextureSize = 1024;
   // The shell's CJK font and the file that carries it when no package provides it.
   static constexpr const char* kDefaultFontName = "Font/simhei";
-  static constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  static constexpr const char* kDefaultFontFile = engine::Application::kSystemFontFile;
 
   ~DynamicFont() override;
 
