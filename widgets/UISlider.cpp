@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/gfx/Camera.h"
+#include "widgets/UISprite.h"
 #include "widgets/kit/Fields.h"
 #include "widgets/kit/ObjectPath.h"
 #include "widgets/kit/UICamera.h"
-#include "widgets/UISprite.h"
 
 namespace widgets {
 

@@ -165,8 +165,8 @@ class Checker {
 
   void Report(const std::string& from, const std::string& fromTarget, const std::string& to,
               const std::string& toTarget, const std::string& how) {
-    std::string text = from + " (" + Name(fromTarget) + ") includes " + to + " (" +
-                       Name(toTarget) + ")" + how;
+    std::string text =
+        from + " (" + Name(fromTarget) + ") includes " + to + " (" + Name(toTarget) + ")" + how;
     if (reported_.insert(text).second) errors_.push_back(text);
   }
 
@@ -396,4 +396,6 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return Main(argc, argv); }
+int main(int argc, char** argv) {
+  return Main(argc, argv);
+}

@@ -15,7 +15,6 @@ namespace widgets::kit {
 class UIPanel;
 class UIDrawCall;
 
-
 // A rectangle of the interface that its panel draws: size, pivot, depth, colour, anchors and
 // the aspect rule. Subclasses fill the geometry (sprites, textures, labels).
 class UIWidget : public UIRect {
