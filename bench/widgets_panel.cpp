@@ -29,7 +29,7 @@ constexpr int kScreenW = 1334, kScreenH = 750;
 
 struct Scene {
   gfx::Camera* camera = nullptr;
-  std::vector<widgets::UIWidget*> widgets;
+  std::vector<widgets::kit::UIWidget*> widgets;
 };
 
 // 250 labels and 250 sliced sprites in rows over one panel, like a full inventory screen.
@@ -40,15 +40,15 @@ Scene Build() {
   std::string error;
   if (!gfx::Device::Start({kScreenW, kScreenH}, &error)) std::abort();
   gfx::Device::SetScreenSize(kScreenW, kScreenH);
-  widgetkit::AssetSource::ClearFolders();
-  widgetkit::AssetSource::AddFolder(WRENHOLD_SOURCE_DIR "/content/ui");
+  widgets::kit::AssetSource::ClearFolders();
+  widgets::kit::AssetSource::AddFolder(WRENHOLD_SOURCE_DIR "/content/ui");
   Scene s;
-  auto* root = widgetkit::UIRoot::CreateHierarchy()->sceneObject();
+  auto* root = widgets::kit::UIRoot::CreateHierarchy()->sceneObject();
   s.camera = root->transform().Find("Camera")->sceneObject()->GetComponent<gfx::Camera>();
   auto* panel = engine::SceneObject::Create("panel", root);
-  panel->AddComponent<widgetkit::UIPanel>();
+  panel->AddComponent<widgets::kit::UIPanel>();
   auto atlas = widgets::UIAtlas::Find("Atlas/zjm_skilldi");
-  auto font = widgetkit::DynamicFont::Find("Font/simhei");
+  auto font = widgets::kit::DynamicFont::Find("Font/simhei");
   for (int i = 0; i < 250; ++i) {
     glm::vec3 at(-620.0f + (i % 25) * 50.0f, 330.0f - (i / 25) * 70.0f, 0.0f);
     auto* bg = engine::SceneObject::Create("slot", panel);
@@ -81,7 +81,7 @@ void BM_RebuildAndDrawPanel(benchmark::State& state) {
   float t = 0;
   for (auto _ : state) {
     t = t > 0.5f ? 0.0f : t + 0.01f;
-    for (widgets::UIWidget* w : s.widgets) w->SetColor({1, 1 - t, 1, 1});
+    for (widgets::kit::UIWidget* w : s.widgets) w->SetColor({1, 1 - t, 1, 1});
     engine::FrameLoop::RunFrame();
     gfx::RenderCameras({&s.camera, 1});
     gfx::Device::Finish();
@@ -94,7 +94,7 @@ BENCHMARK(BM_RebuildAndDrawPanel)->Unit(benchmark::kMillisecond);
 // Nothing changed: the panel update builds no geometry and allocates nothing.
 void BM_UnchangedFrame(benchmark::State& state) {
   Scene s = Build();
-  auto& stats = widgetkit::UIPanel::stats();
+  auto& stats = widgets::kit::UIPanel::stats();
   stats = {};
   long allocations = 0, frames = 0;
   for (auto _ : state) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace host {
+namespace core {
 
 enum class PlatformType : std::int32_t { EDITOR = 0, ANDROID = 1, IOS = 2, Window = 3, WEBGL = 4 };
 
@@ -17,4 +17,4 @@ class Platform {
   static constexpr PlatformType mPlatformType = PlatformType::ANDROID;
 };
 
-}  // namespace host
+}  // namespace core

@@ -10,7 +10,7 @@
 #include "platform/device/QualitySettings.h"
 #include "platform/engine/JsonNumber.h"
 
-namespace host {
+namespace core {
 namespace {
 
 // A host is "name:port" (the player puts "http://" before it) or an http or https address.
@@ -101,4 +101,4 @@ bool PlayerSettings::LoadFile(const std::string& path, std::string& error) {
   return true;
 }
 
-}  // namespace host
+}  // namespace core

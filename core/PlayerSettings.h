@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace host {
+namespace core {
 
 // Per-build settings of the player: the servers it talks to and the key its code modules are
 // checked against. Read once at start-up from a JSON file or set by the player and by tests.
@@ -32,10 +32,11 @@ struct PlayerSettings {
 
   static PlayerSettings& Get();
   // Reads a JSON object with the field names above; unknown keys are ignored. A "quality"
-  // object replaces the quality levels (device/QualitySettings.h). False (and the error naming
-  // the file) when the file cannot be read or parsed, a whole number does not fit its field or
-  // a host names a scheme other than http or https; the settings then stay as they were.
+  // object replaces the quality levels (platform/device/QualitySettings.h). False (and the
+  // error naming the file) when the file cannot be read or parsed, a whole number does not fit
+  // its field or a host names a scheme other than http or https; the settings then stay as
+  // they were.
   static bool LoadFile(const std::string& path, std::string& error);
 };
 
-}  // namespace host
+}  // namespace core

@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Require(font->defaultSize() >= 1, "a font has a size");
   const auto doc = nlohmann::json::parse(text, nullptr, false);
   for (int px : {1, font->defaultSize(), 64}) {
-    widgetkit::FontMetrics m = font->Metrics(px);
+    widgets::kit::FontMetrics m = font->Metrics(px);
     fuzz::Require(std::isfinite(m.ascent) && std::isfinite(m.descent), "metrics are numbers");
     for (const auto& g : doc["glyphs"]) {
       if (!g.contains("id") || !g["id"].is_number_unsigned()) continue;
-      widgetkit::GlyphInfo info;
+      widgets::kit::GlyphInfo info;
       if (!font->GetGlyph(static_cast<char32_t>(g["id"].get<std::uint32_t>()), px, &info)) continue;
       fuzz::Require(Finite(info.v0) && Finite(info.v1) && std::isfinite(info.advance),
                     "glyph geometry is numbers");

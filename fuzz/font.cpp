@@ -11,8 +11,8 @@
 
 namespace {
 
-using widgetkit::DynamicFont;
-using widgetkit::GlyphInfo;
+using widgets::kit::DynamicFont;
+using widgets::kit::GlyphInfo;
 
 constexpr char32_t kCharacters[] = {U'A',      U'g', U' ',    U'中',   U'更',
                                     U'\u00e9', U'0', 0x1F600, 0x10FFFF};
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   for (int size : kSizes) {
-    const widgetkit::FontMetrics m = font->Metrics(size);
+    const widgets::kit::FontMetrics m = font->Metrics(size);
     fuzz::Require(std::isfinite(m.ascent) && std::isfinite(m.descent) &&
                       m.ascent + m.descent == static_cast<float>(size),
                   "the metrics span the font size");

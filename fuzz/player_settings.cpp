@@ -12,7 +12,7 @@
 
 namespace {
 
-using host::PlayerSettings;
+using core::PlayerSettings;
 
 const std::pair<const char*, std::string PlayerSettings::*> kTexts[] = {
     {"entryListHost", &PlayerSettings::entryListHost},

@@ -16,7 +16,7 @@ engine::SceneObject* AssetUtil::LoadMainPanel() {
     return nullptr;
   }
   std::string error;
-  auto panel = BuiltinResources::LoadTemplate(kMainPanel, &error);
+  auto panel = resources::BuiltinResources::LoadTemplate(kMainPanel, &error);
   if (!panel) {
     engine::EngineLog::Error("boot: " + error);
     return nullptr;

@@ -15,7 +15,7 @@
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/modules/ModuleLoader.h"
-#include "widgets/kit/UISlider.h"
+#include "widgets/UISlider.h"
 #include "resources/Bundle.h"
 #include "resources/ColorTypeTableManager.h"
 #include "resources/ToolkitAssets.h"
@@ -45,7 +45,7 @@ void LoadMetadataImages() {
     const std::string resource = std::string(BootPanel::kMetaDataFolder) + std::string(name);
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!BuiltinResources::Load(resource, &bytes, &error)) {
+    if (!resources::BuiltinResources::Load(resource, &bytes, &error)) {
       EngineLog::Warning("boot: metadata image skipped: " + error);
       continue;
     }
@@ -60,12 +60,12 @@ void BootPanel::OnStart() {
 }
 
 float BootPanel::progress() const {
-  auto* bar = sceneObject()->GetComponentInChildren<widgetkit::UISlider>(true);
+  auto* bar = sceneObject()->GetComponentInChildren<widgets::UISlider>(true);
   return bar ? bar->value() : 0.0f;
 }
 
 void BootPanel::SetProgress(float value) {
-  if (auto* bar = sceneObject()->GetComponentInChildren<widgetkit::UISlider>(true))
+  if (auto* bar = sceneObject()->GetComponentInChildren<widgets::UISlider>(true))
     bar->SetValue(value);
 }
 

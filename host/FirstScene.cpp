@@ -12,8 +12,8 @@ namespace host {
 void BuildFirstScene() {
   auto* gameState = engine::SceneObject::Create(kGameStateName);
   gameState->SetActive(false);
-  gameState->AddComponent<CSStartLoadAssembly>()->isDebugLog = PlayerSettings::Get().debugLog;
-  widgetkit::UIRoot::CreateHierarchy("UI Root");
+  gameState->AddComponent<CSStartLoadAssembly>()->isDebugLog = core::PlayerSettings::Get().debugLog;
+  widgets::kit::UIRoot::CreateHierarchy("UI Root");
   auto* start = engine::SceneObject::Create("MainStart");
   start->AddComponent<MainStart>()->gameState = gameState;
 }

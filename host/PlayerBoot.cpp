@@ -17,7 +17,7 @@
 namespace host {
 namespace {
 
-android::ChannelSdkSettings ChannelSettings(const PlayerSettings& player) {
+android::ChannelSdkSettings ChannelSettings(const core::PlayerSettings& player) {
   using android::ChannelSdkSettings;
   using engine::StoredSettings;
   ChannelSdkSettings s = ChannelSdkSettings::FromStoredSettings();
@@ -64,7 +64,7 @@ PlayerFolders PlayerFolders::Under(const std::string& out) {
 }
 
 bool StartPlayer(std::string* error) {
-  const PlayerSettings& settings = PlayerSettings::Get();
+  const core::PlayerSettings& settings = core::PlayerSettings::Get();
   std::string errors;
   auto fail = [&](const std::string& text) {
     engine::EngineLog::Error("player: " + text);

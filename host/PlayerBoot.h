@@ -25,7 +25,7 @@ struct PlayerFolders {
   static PlayerFolders Under(const std::string& out);
 };
 
-// Readies the player for the start-up from host::PlayerSettings: the code-module key, the
+// Readies the player for the start-up from core::PlayerSettings: the code-module key, the
 // channel SDK simulator as the current activity (channel id and app data from the stored
 // settings, else from PlayerSettings) with its answers delivered every frame, web requests
 // polled every frame, the extra trusted CA file, and the scene "FirstScene" registered.

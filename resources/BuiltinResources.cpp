@@ -7,7 +7,7 @@
 #include "resources/AssetObjects.h"
 #include "resources/Files.h"
 
-namespace host {
+namespace resources {
 namespace {
 
 // The boot progress panel: a panel with a tip and the progress bar that the boot chain moves.
@@ -67,11 +67,11 @@ bool BuiltinResources::Load(std::string_view name, std::vector<std::uint8_t>* ou
     *error = "built-in resource: " + why;
     return false;
   }
-  const std::string path = resources::files::Join(engine::Application::readOnlyDataPath(),
-                                                  std::string(kFolder) + "/" + std::string(name));
+  const std::string path = files::Join(engine::Application::readOnlyDataPath(),
+                                       std::string(kFolder) + "/" + std::string(name));
   std::string text;
-  if (resources::files::Exists(path)) {
-    if (!resources::files::ReadText(path, &text, error)) return false;
+  if (files::Exists(path)) {
+    if (!files::ReadText(path, &text, error)) return false;
   } else if (auto it = registry().entries.find(name); it != registry().entries.end()) {
     text = it->second;
   } else {
@@ -89,12 +89,12 @@ bool BuiltinResources::LoadText(std::string_view name, std::string* out, std::st
   return true;
 }
 
-std::unique_ptr<resources::TemplateAsset> BuiltinResources::LoadTemplate(std::string_view name,
-                                                                         std::string* error) {
+std::unique_ptr<TemplateAsset> BuiltinResources::LoadTemplate(std::string_view name,
+                                                              std::string* error) {
   std::string text;
   if (!LoadText(name, &text, error)) return nullptr;
-  return resources::TemplateAsset::Parse(std::string(name), text,
-                                         "built-in resource \"" + std::string(name) + "\"", error);
+  return TemplateAsset::Parse(std::string(name), text,
+                              "built-in resource \"" + std::string(name) + "\"", error);
 }
 
 void BuiltinResources::Register(std::string name, std::string bytes) {
@@ -110,4 +110,4 @@ void BuiltinResources::RestoreDefaults() {
   registry().RestoreDefaults();
 }
 
-}  // namespace host
+}  // namespace resources

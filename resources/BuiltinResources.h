@@ -7,10 +7,8 @@
 #include <vector>
 
 namespace resources {
-class TemplateAsset;
-}
 
-namespace host {
+class TemplateAsset;
 
 // The player's built-in resources, by name ("MainPanel", "MetaData/Core", "Font/PreChinese"):
 // the file "Resources/<name>" of the read-only data folder when there is one, else what is
@@ -24,8 +22,7 @@ class BuiltinResources {
   static bool Load(std::string_view name, std::vector<std::uint8_t>* out, std::string* error);
   static bool LoadText(std::string_view name, std::string* out, std::string* error);
   // A built-in template; null with the reason.
-  static std::unique_ptr<resources::TemplateAsset> LoadTemplate(std::string_view name,
-                                                                std::string* error);
+  static std::unique_ptr<TemplateAsset> LoadTemplate(std::string_view name, std::string* error);
 
   // Compiled-in entries: the player's own ("MainPanel", "Font/PreChinese") and those a test
   // adds. Unregister also takes away the player's own entry of that name.
@@ -35,4 +32,4 @@ class BuiltinResources {
   static void RestoreDefaults();
 };
 
-}  // namespace host
+}  // namespace resources

@@ -9,7 +9,7 @@
 
 namespace resources {
 
-FontAsset::FontAsset(std::string name, std::shared_ptr<widgetkit::DynamicFont> font)
+FontAsset::FontAsset(std::string name, std::shared_ptr<widgets::kit::DynamicFont> font)
     : engine::Object(std::move(name)), font_(std::move(font)) {}
 
 // The face is an engine object of its own and reports its bytes itself.
@@ -30,12 +30,12 @@ std::unique_ptr<engine::Object> DecodeFont(const packages::AssetEntry& entry,
                                            std::vector<std::uint8_t> bytes,
                                            const packages::Package& package, std::string* error) {
   std::string why;
-  auto font = widgetkit::DynamicFont::FromBytes(std::move(bytes), entry.name, &why);
+  auto font = widgets::kit::DynamicFont::FromBytes(std::move(bytes), entry.name, &why);
   if (!font) {
     *error = package.origin() + ": " + why;
     return nullptr;
   }
-  widgetkit::DynamicFont::Register(entry.name, font);
+  widgets::kit::DynamicFont::Register(entry.name, font);
   return std::make_unique<FontAsset>(entry.name, std::move(font));
 }
 
@@ -124,10 +124,10 @@ bool ReadToolkitAsset(std::string_view name, std::vector<std::uint8_t>* out, std
   std::string looked = "not in an open package";
   if (const std::string& folder = engine::Application::readOnlyDataPath(); !folder.empty()) {
     const std::string loose = files::Join(folder, name);
-    if (files::Exists(loose)) return widgetkit::AssetSource::ReadFile(loose, out, error);
+    if (files::Exists(loose)) return widgets::kit::AssetSource::ReadFile(loose, out, error);
     looked += ", not at " + loose;
   }
-  if (widgetkit::AssetSource::ReadFromFolders(name, out, &why)) return true;
+  if (widgets::kit::AssetSource::ReadFromFolders(name, out, &why)) return true;
   if (error) *error = "toolkit asset '" + std::string(name) + "': " + looked + "; " + why;
   return false;
 }
@@ -135,7 +135,7 @@ bool ReadToolkitAsset(std::string_view name, std::vector<std::uint8_t>* out, std
 void InstallToolkitAssets() {
   RegisterAssetDecoder(packages::AssetType::Font, DecodeFont);
   RegisterAssetDecoder(packages::AssetType::Atlas, DecodeAtlas);
-  widgetkit::AssetSource::SetReader(ReadToolkitAsset);
+  widgets::kit::AssetSource::SetReader(ReadToolkitAsset);
 }
 
 }  // namespace resources

@@ -20,13 +20,13 @@ namespace resources {
 // packaged face.
 class FontAsset : public engine::Object {
  public:
-  FontAsset(std::string name, std::shared_ptr<widgetkit::DynamicFont> font);
-  const std::shared_ptr<widgetkit::DynamicFont>& font() const { return font_; }
+  FontAsset(std::string name, std::shared_ptr<widgets::kit::DynamicFont> font);
+  const std::shared_ptr<widgets::kit::DynamicFont>& font() const { return font_; }
   std::string_view TypeName() const override { return "FontAsset"; }
   std::size_t RuntimeMemoryBytes() const override;
 
  private:
-  std::shared_ptr<widgetkit::DynamicFont> font_;
+  std::shared_ptr<widgets::kit::DynamicFont> font_;
 };
 
 // An atlas asset: its description with the texture it names, read from the same package;

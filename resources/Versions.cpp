@@ -63,7 +63,7 @@ void Versions::ParseParameterList(const nlohmann::json& dict) {
       CDNVersion = "?v=" + CDNVersion;
   }
   if (dict.contains("resourcesUrl")) resourcesUrl = JsonText(dict["resourcesUrl"], "resourcesUrl");
-  if (host::Platform::IsWebGL) return;
+  if (core::Platform::IsWebGL) return;
   DownloadUrl = ResUrl + "/" + PlatformName + "/" + resourcesUrl + "/";
 }
 

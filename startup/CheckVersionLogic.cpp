@@ -75,11 +75,11 @@ bool CheckVersionLogic::ParseResInfoJsonData(const std::string& text) {
   auto value = [&](const char* key) { return resources::JsonText(json.at(key), key); };
   const bool hasAndroid = json.contains("adResVersion");
   if (hasAndroid) ResVersion = value("adResVersion");
-  if (host::Platform::IsAndroid && hasAndroid)
+  if (core::Platform::IsAndroid && hasAndroid)
     ResVersion = value("adResVersion");
-  else if (host::Platform::IsIOS && json.contains("iosResVersion"))
+  else if (core::Platform::IsIOS && json.contains("iosResVersion"))
     ResVersion = value("iosResVersion");
-  else if (host::Platform::IsWebGL && json.contains("webResVersion"))
+  else if (core::Platform::IsWebGL && json.contains("webResVersion"))
     ResVersion = value("webResVersion");
   if (auto tip = json.find("ShowUpdateTip"); tip != json.end() && !tip->is_null()) {
     const std::string flag = resources::JsonText(*tip, "ShowUpdateTip");

@@ -27,7 +27,7 @@ void HotStart::OnDestroy() {}
 void HotStart::Initialize() {
   host::AssetUtil::DestroyMainPanel();
   core::Singleton<ui::UILayerMgr>::Instance().LayerInit();
-  if (host::Platform::IsEditor) {
+  if (core::Platform::IsEditor) {
     resources::Versions::InitializeData();
     return;
   }

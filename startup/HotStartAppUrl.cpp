@@ -36,7 +36,7 @@ std::string HttpsAddress(std::string_view host, std::string_view pathAndQuery) {
 }  // namespace
 
 std::string HotStartAppUrl::GetVersionResInfo(bool /*isStandbyDomain*/) {
-  const host::PlayerSettings& settings = host::PlayerSettings::Get();
+  const core::PlayerSettings& settings = core::PlayerSettings::Get();
   const std::int32_t id = host::CSConstantMain::platformid();
   if (id == 0) return HttpAddress(settings.localNetworkHost, "/entry_list.txt");
   return HttpsAddress(settings.entryListHost,
@@ -44,7 +44,7 @@ std::string HotStartAppUrl::GetVersionResInfo(bool /*isStandbyDomain*/) {
 }
 
 std::string HotStartAppUrl::GetResUpdateInfo(bool /*isStandbyDomain*/) {
-  const host::PlayerSettings& settings = host::PlayerSettings::Get();
+  const core::PlayerSettings& settings = core::PlayerSettings::Get();
   if (host::CSConstantMain::platformid() == 0)
     return HttpAddress(settings.localNetworkHost, "/PXRWVersion.txt");
   // The id is read again for the address: before a choice every read asks the channel SDK.

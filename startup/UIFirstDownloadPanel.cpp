@@ -5,7 +5,7 @@
 #include "host/StartupStep.h"
 #include "net/QuDaoInterface.h"
 #include "platform/engine/EngineLog.h"
-#include "widgets/kit/UISlider.h"
+#include "widgets/UISlider.h"
 #include "resources/AssetTools.h"
 #include "resources/Download.h"
 #include "resources/DownloadVersions.h"
@@ -35,7 +35,7 @@ widgets::UILabel* UIFirstDownloadPanel::tipsLabel() {
 engine::SceneObject* UIFirstDownloadPanel::go_sliderUpdaete() {
   return PanelWidget(sliderGroup_, panelObject_, kSliderGroupPath);
 }
-widgetkit::UISlider* UIFirstDownloadPanel::updateProgress() {
+widgets::UISlider* UIFirstDownloadPanel::updateProgress() {
   return PanelWidget(slider_, panelObject_, kSliderPath);
 }
 widgets::UITexture* UIFirstDownloadPanel::showBg() {
@@ -101,7 +101,7 @@ void UIFirstDownloadPanel::OnCheckFinish(bool /*needUpdate*/) {
 
 void UIFirstDownloadPanel::PreDownloadOrEnterGame() {
   RefreshTips(CSStringTip::CHECK_RESOURCE_UPDATE);
-  if (widgetkit::UISlider* slider = updateProgress();
+  if (widgets::UISlider* slider = updateProgress();
       slider && !slider->sceneObject()->activeInHierarchy())
     slider->sceneObject()->SetActive(true);
   auto self = shared_from_this();
@@ -123,7 +123,7 @@ void UIFirstDownloadPanel::RefreshDownloadProgress(DownloadVersions* down) {
     RefreshTips(CSStringTip::MOVE_UPDATE_RES);
     return;
   }
-  if (widgetkit::UISlider* slider = updateProgress()) slider->SetValue(down->progress);
+  if (widgets::UISlider* slider = updateProgress()) slider->SetValue(down->progress);
   if (maxDownload.empty()) maxDownload = core::UtilityFrame::FormatBytes(down->totalSize);
   RefreshTips(FormatText(CSStringTip::UPDATE_GAME,
                          {core::UtilityFrame::FormatBytes(down->downloadedBytes), maxDownload,

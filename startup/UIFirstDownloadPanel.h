@@ -13,11 +13,9 @@ class Operation;
 }  // namespace resources
 namespace widgets {
 class UILabel;
+class UISlider;
 class UITexture;
 }  // namespace widgets
-namespace widgetkit {
-class UISlider;
-}
 
 namespace startup {
 
@@ -54,7 +52,7 @@ class UIFirstDownloadPanel : public std::enable_shared_from_this<UIFirstDownload
 
   widgets::UILabel* tipsLabel();
   engine::SceneObject* go_sliderUpdaete();
-  widgetkit::UISlider* updateProgress();
+  widgets::UISlider* updateProgress();
   widgets::UITexture* showBg();
   engine::SceneObject* UpdateResource();
   engine::SceneObject* btn_update();
@@ -87,7 +85,7 @@ class UIFirstDownloadPanel : public std::enable_shared_from_this<UIFirstDownload
   engine::ObjectRef<engine::SceneObject> panelObject_;
   engine::ObjectRef<widgets::UILabel> tipsLabel_;
   engine::ObjectRef<engine::SceneObject> sliderGroup_;
-  engine::ObjectRef<widgetkit::UISlider> slider_;
+  engine::ObjectRef<widgets::UISlider> slider_;
   engine::ObjectRef<widgets::UITexture> background_;
   engine::ObjectRef<engine::SceneObject> failureBox_;
   engine::ObjectRef<engine::SceneObject> confirm_;

@@ -16,8 +16,8 @@ void UIBaseMain::Hide() {
   if (auto* panel = UIPanel()) panel->SetAlpha(0.0f);
 }
 
-widgetkit::UIPanel* UIBaseMain::UIPanel() const {
-  return Get<widgetkit::UIPanel>("");
+widgets::kit::UIPanel* UIBaseMain::UIPanel() const {
+  return Get<widgets::kit::UIPanel>("");
 }
 
 ScriptBinder* UIBaseMain::Binder() const {

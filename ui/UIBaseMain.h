@@ -6,7 +6,7 @@
 #include "platform/engine/SceneObject.h"
 #include "ui/UILayerMgr.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 class UIPanel;
 }
 
@@ -33,7 +33,7 @@ class UIBaseMain {
   virtual void Hide();
 
   // The panel on the root, or null.
-  widgetkit::UIPanel* UIPanel() const;
+  widgets::kit::UIPanel* UIPanel() const;
   // The root's binder, added when the template has none; null without a root.
   ScriptBinder* Binder() const;
   // The T at `path` below the root (the root itself for an empty path), or null.

@@ -5,13 +5,13 @@
 
 #include "widgets/kit/Fields.h"
 #include "widgets/kit/ObjectPath.h"
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 
 namespace ui {
 namespace {
 float WidgetWidth(engine::Transform* cell) {
-  auto* w = cell->sceneObject()->GetComponent<widgets::UIWidget>();
-  if (!w) w = cell->sceneObject()->GetComponentInChildren<widgets::UIWidget>();
+  auto* w = cell->sceneObject()->GetComponent<widgets::kit::UIWidget>();
+  if (!w) w = cell->sceneObject()->GetComponentInChildren<widgets::kit::UIWidget>();
   return w ? static_cast<float>(w->width()) : 0.0f;
 }
 }  // namespace
@@ -68,13 +68,13 @@ void UIGridContainerBase::PlaceByWidth(std::span<engine::Transform* const> cells
 
 void UIGridContainerBase::ReadFields(const nlohmann::json& fields) {
   UIGrid::ReadFields(fields);
-  widgetkit::ReadField(fields, "maxCount", maxCount);
-  widgetkit::ReadField(fields, "widthDependLength", widthDependLength);
-  widgetkit::ReadField(fields, "maxwidth", maxwidth);
+  widgets::kit::ReadField(fields, "maxCount", maxCount);
+  widgets::kit::ReadField(fields, "widthDependLength", widthDependLength);
+  widgets::kit::ReadField(fields, "maxwidth", maxwidth);
 }
 
 void UIGridContainer::OnRebuildCells() {
-  widgetkit::ResolveOnce(sceneObject(), controlTemplate, templatePath);
+  widgets::kit::ResolveOnce(sceneObject(), controlTemplate, templatePath);
   engine::SceneObject* tmpl = controlTemplate.get();
   if (!tmpl) return;
   // Cells destroyed by others are gone from the lists.
@@ -120,7 +120,7 @@ void UIGridContainer::ClearObject() {
 
 void UIGridContainer::ReadFields(const nlohmann::json& fields) {
   UIGridContainerBase::ReadFields(fields);
-  widgetkit::ReadField(fields, "controlTemplate", templatePath);
+  widgets::kit::ReadField(fields, "controlTemplate", templatePath);
 }
 
 void UIGridContainer::RemapReferences(const engine::CloneMap& map) {

@@ -8,7 +8,7 @@
 namespace ui {
 
 // Base of the grid containers: a grid that shows `maxCount` cells.
-class UIGridContainerBase : public widgetkit::UIGrid {
+class UIGridContainerBase : public widgets::kit::UIGrid {
  public:
   int maxCount = 0;
   // Cells side by side by their own widths (plus 20); a cell starts a new row when its position

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/UtilityObj.h"
+#include "widgets/UtilityObj.h"
 #include "widgets/WidgetTools.h"
 
 namespace ui {
@@ -68,7 +68,7 @@ void UILayerMgr::SetLayer(engine::SceneObject* current, UILayerType type) {
   engine::SceneObject* layer = GetParent(type);
   widgets::WidgetTools::SetParent(layer ? &layer->transform() : nullptr, current);
   int value = static_cast<std::int32_t>(type);
-  parentPanelDepth[current->name()] = core::UtilityObj::SetPanelDepth(current, value);
+  parentPanelDepth[current->name()] = widgets::UtilityObj::SetPanelDepth(current, value);
 }
 
 }  // namespace ui

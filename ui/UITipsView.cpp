@@ -17,7 +17,7 @@ UITipsViewBase::~UITipsViewBase() {
   engine::SceneObject* root = mRoot.get();
   if (!root) return;
   if (auto* binder = root->GetComponent<ScriptBinder>()) binder->Cancel();
-  if (auto* fade = root->GetComponent<widgetkit::TweenAlpha>()) fade->onFinished.Clear();
+  if (auto* fade = root->GetComponent<widgets::kit::TweenAlpha>()) fade->onFinished.Clear();
 }
 
 void UITipsViewBase::Init() {
@@ -54,9 +54,9 @@ void UITipsViewBase::OnRecycle() {
   root->transform().SetLocalScale(glm::vec3(1.0f));
   if (auto* group = m_TextGroup.get()) group->transform().SetLocalScale(glm::vec3(1.0f));
   if (panel) panel->SetSortingOrder(0);
-  for (widgetkit::UITweener* t :
-       {static_cast<widgetkit::UITweener*>(root->GetComponent<widgetkit::TweenAlpha>()),
-        static_cast<widgetkit::UITweener*>(root->GetComponent<widgetkit::TweenPosition>())}) {
+  for (widgets::kit::UITweener* t :
+       {static_cast<widgets::kit::UITweener*>(root->GetComponent<widgets::kit::TweenAlpha>()),
+        static_cast<widgets::kit::UITweener*>(root->GetComponent<widgets::kit::TweenPosition>())}) {
     if (!t) continue;
     t->ResetToBeginning();
     t->SetEnabled(false);
@@ -69,10 +69,10 @@ void UITipsViewBase::FadeOutAfter(float timer) {
   binder->Invoke(timer, [this] {
     engine::SceneObject* root = mRoot.get();
     if (!root) return;
-    auto* fade = widgetkit::TweenAlpha::Begin(root, kFadeSeconds, 0.0f);
+    auto* fade = widgets::kit::TweenAlpha::Begin(root, kFadeSeconds, 0.0f);
     fade->onFinished = [this] {
       engine::SceneObject* r = mRoot.get();
-      if (auto* move = r ? r->GetComponent<widgetkit::TweenPosition>() : nullptr)
+      if (auto* move = r ? r->GetComponent<widgets::kit::TweenPosition>() : nullptr)
         move->SetEnabled(false);
       if (auto* pool = UITipsViewPool::Instance()) pool->PushUITipPanel(this);
     };
@@ -97,7 +97,7 @@ void UITipsViewDown::ShowTips(const std::string& content, float timer) {
 void UITipsViewDown::Move(int index) {
   engine::SceneObject* root = mRoot.get();
   if (index == 0 || !root) return;
-  widgetkit::TweenPosition::Begin(root, kMoveSeconds, {0.0f, kStackStep * index, 0.0f});
+  widgets::kit::TweenPosition::Begin(root, kMoveSeconds, {0.0f, kStackStep * index, 0.0f});
 }
 
 void UITipsViewCenter::ShowTips(const std::string& content, float timer) {

@@ -47,8 +47,8 @@ const UISpriteData* UIAtlas::GetSprite(std::string_view name) const {
 }
 
 gfx::Texture* UIAtlas::texture() const {
-  if (!texture_ && !image_.empty() && widgetkit::GpuBridge::DeviceRunning())
-    texture_ = widgetkit::GpuBridge::MakeTexture(image_, name_);
+  if (!texture_ && !image_.empty() && widgets::kit::GpuBridge::DeviceRunning())
+    texture_ = widgets::kit::GpuBridge::MakeTexture(image_, name_);
   return texture_.get();
 }
 
@@ -90,11 +90,11 @@ std::shared_ptr<UIAtlas> UIAtlas::Parse(std::string_view json, std::string_view 
 }
 
 std::shared_ptr<UIAtlas> UIAtlas::Load(const std::string& name, std::string* error) {
-  return Load(name, widgetkit::AssetSource::Read, error);
+  return Load(name, widgets::kit::AssetSource::Read, error);
 }
 
 std::shared_ptr<UIAtlas> UIAtlas::Load(const std::string& name,
-                                       const widgetkit::AssetSource::Reader& read,
+                                       const widgets::kit::AssetSource::Reader& read,
                                        std::string* error) {
   std::vector<std::uint8_t> text, png;
   std::string descName = name + ".json";
@@ -106,7 +106,7 @@ std::shared_ptr<UIAtlas> UIAtlas::Load(const std::string& name,
         (std::filesystem::path(descName).parent_path() / doc["texture"].get<std::string>())
             .generic_string();
     std::string why;
-    if (!read(texName, &png, &why) || !widgetkit::GpuBridge::DecodePng(png, &image, &why)) {
+    if (!read(texName, &png, &why) || !widgets::kit::GpuBridge::DecodePng(png, &image, &why)) {
       if (error) *error = "atlas '" + name + "': " + why;
       return nullptr;
     }

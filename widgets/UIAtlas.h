@@ -44,7 +44,7 @@ class UIAtlas {
   static std::shared_ptr<UIAtlas> Load(const std::string& name, std::string* error);
   // The same through `read` in place of the asset source.
   static std::shared_ptr<UIAtlas> Load(const std::string& name,
-                                       const widgetkit::AssetSource::Reader& read,
+                                       const widgets::kit::AssetSource::Reader& read,
                                        std::string* error);
   // A loaded atlas by name; loads it on first request (null, with a log line, on failure).
   static std::shared_ptr<UIAtlas> Find(const std::string& name);

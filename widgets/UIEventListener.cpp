@@ -23,7 +23,7 @@ UIEventListener* UIEventListener::Get(engine::SceneObject* go, std::any obj) {
 }
 
 bool UIEventListener::ColliderEnabled() const {
-  auto* box = sceneObject()->GetComponent<widgetkit::BoxCollider>();
+  auto* box = sceneObject()->GetComponent<widgets::kit::BoxCollider>();
   return box && box->enabled();
 }
 

@@ -12,14 +12,14 @@ namespace widgets {
 
 // Turns the event camera's named events on its object into callbacks. Clicks closer than
 // ClickIntervalTime (scaled seconds) to the last delivered one are dropped.
-class UIEventListener : public engine::Component, public widgetkit::EventReceiver {
+class UIEventListener : public engine::Component, public widgets::kit::EventReceiver {
  public:
-  using VoidDelegate = widgetkit::Delegate<engine::SceneObject*>;
-  using BoolDelegate = widgetkit::Delegate<engine::SceneObject*, bool>;
-  using FloatDelegate = widgetkit::Delegate<engine::SceneObject*, float>;
-  using VectorDelegate = widgetkit::Delegate<engine::SceneObject*, glm::vec2>;
-  using ObjectDelegate = widgetkit::Delegate<engine::SceneObject*, engine::SceneObject*>;
-  using KeyCodeDelegate = widgetkit::Delegate<engine::SceneObject*, int>;
+  using VoidDelegate = widgets::kit::Delegate<engine::SceneObject*>;
+  using BoolDelegate = widgets::kit::Delegate<engine::SceneObject*, bool>;
+  using FloatDelegate = widgets::kit::Delegate<engine::SceneObject*, float>;
+  using VectorDelegate = widgets::kit::Delegate<engine::SceneObject*, glm::vec2>;
+  using ObjectDelegate = widgets::kit::Delegate<engine::SceneObject*, engine::SceneObject*>;
+  using KeyCodeDelegate = widgets::kit::Delegate<engine::SceneObject*, int>;
 
   std::any parameter;  // the caller's value; the listener never reads it
   VoidDelegate onSubmit;

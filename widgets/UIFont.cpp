@@ -76,7 +76,7 @@ std::shared_ptr<UIFont> UIFont::Find(const std::string& name) {
   std::vector<std::uint8_t> bytes;
   std::string error;
   std::shared_ptr<UIFont> font;
-  if (widgetkit::AssetSource::Read(name + ".json", &bytes, &error)) {
+  if (widgets::kit::AssetSource::Read(name + ".json", &bytes, &error)) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     auto doc = nlohmann::json::parse(text, nullptr, false);
     std::string atlasName;
@@ -88,7 +88,7 @@ std::shared_ptr<UIFont> UIFont::Find(const std::string& name) {
   return (*cache)[name] = font;
 }
 
-bool UIFont::GetGlyph(char32_t c, int size, widgetkit::GlyphInfo* out) {
+bool UIFont::GetGlyph(char32_t c, int size, widgets::kit::GlyphInfo* out) {
   auto it = glyphs_.find(c);
   if (it == glyphs_.end() || !sprite_) return false;
   const Glyph& g = it->second;
@@ -107,7 +107,7 @@ bool UIFont::GetGlyph(char32_t c, int size, widgetkit::GlyphInfo* out) {
   return true;
 }
 
-widgetkit::FontMetrics UIFont::Metrics(int size) {
+widgets::kit::FontMetrics UIFont::Metrics(int size) {
   float k = static_cast<float>(size) / size_;
   return {ascent_ * k, (static_cast<float>(size_) - static_cast<float>(ascent_)) * k};
 }

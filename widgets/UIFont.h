@@ -16,15 +16,15 @@ namespace widgets {
 //                "offsetX": 0, "offsetY": 2, "advance": 11}]}
 // Glyph rectangles are in pixels of the sprite from its top-left; offsetY is from the line's
 // top. Other sizes are the native size scaled.
-class UIFont : public widgetkit::GlyphSource {
+class UIFont : public widgets::kit::GlyphSource {
  public:
   static std::shared_ptr<UIFont> Parse(std::string_view json, std::string_view origin,
                                        std::shared_ptr<UIAtlas> atlas, std::string* error);
   // Reads "<name>.json" through the asset source and finds its atlas.
   static std::shared_ptr<UIFont> Find(const std::string& name);
 
-  bool GetGlyph(char32_t c, int size, widgetkit::GlyphInfo* out) override;
-  widgetkit::FontMetrics Metrics(int size) override;
+  bool GetGlyph(char32_t c, int size, widgets::kit::GlyphInfo* out) override;
+  widgets::kit::FontMetrics Metrics(int size) override;
   gfx::Texture* texture() override { return atlas_ ? atlas_->texture() : nullptr; }
   int defaultSize() const { return size_; }
 

@@ -71,15 +71,15 @@ void UILabel::SetOverflow(Overflow o) {
   MarkAsChanged();
 }
 
-std::shared_ptr<widgetkit::DynamicFont> UILabel::trueTypeFont() const {
+std::shared_ptr<widgets::kit::DynamicFont> UILabel::trueTypeFont() const {
   if (!mFont && !mFontName.empty()) {
-    mFont = widgetkit::DynamicFont::Find(mFontName);
+    mFont = widgets::kit::DynamicFont::Find(mFontName);
     mFontName.clear();  // a missing font is reported once
   }
   return mFont;
 }
 
-void UILabel::SetTrueTypeFont(std::shared_ptr<widgetkit::DynamicFont> font) {
+void UILabel::SetTrueTypeFont(std::shared_ptr<widgets::kit::DynamicFont> font) {
   mFontName.clear();
   if (font == mFont) return;
   mFont = std::move(font);
@@ -103,7 +103,7 @@ void UILabel::SetBitmapFont(std::shared_ptr<UIFont> font) {
   MarkAsChanged();
 }
 
-widgetkit::GlyphSource* UILabel::activeFont() const {
+widgets::kit::GlyphSource* UILabel::activeFont() const {
   if (auto b = bitmapFont()) return b.get();
   return trueTypeFont().get();
 }
@@ -127,7 +127,7 @@ bool UILabel::isAnchoredVertically() const {
 }
 
 gfx::Texture* UILabel::mainTexture() const {
-  widgetkit::GlyphSource* f = activeFont();
+  widgets::kit::GlyphSource* f = activeFont();
   return f ? f->texture() : nullptr;
 }
 
@@ -144,7 +144,7 @@ void UILabel::OnCreate() {
 void UILabel::OnUpdate() {
   UIWidget::OnUpdate();
   // The font started its texture over: the glyph coordinates are stale.
-  widgetkit::GlyphSource* f = activeFont();
+  widgets::kit::GlyphSource* f = activeFont();
   if (f && f->version() != mFontVersion.value) MarkAsChanged();
 }
 
@@ -152,21 +152,21 @@ void UILabel::ReadFields(const nlohmann::json& fields) {
   UIWidget::ReadFields(fields);
   std::string text;
   if (fields.is_object() && fields.contains("text")) {
-    widgetkit::ReadField(fields, "text", text);
+    widgets::kit::ReadField(fields, "text", text);
     mText = ConvertLineBreaks(text);
   }
-  widgetkit::ReadField(fields, "font", mFontName);
-  widgetkit::ReadField(fields, "bitmapFont", mBitmapFontName);
-  widgetkit::ReadField(fields, "fontSize", mFontSize);
-  widgetkit::ReadEnum(fields, "overflowMethod", mOverflow);
-  widgetkit::ReadEnum(fields, "effectStyle", effectStyle);
-  widgetkit::ReadColor(fields, "effectColor", effectColor);
-  widgetkit::ReadField(fields, "effectDistance", effectDistance);
-  widgetkit::ReadEnum(fields, "alignment", alignment);
-  widgetkit::ReadField(fields, "spacingX", spacingX);
-  widgetkit::ReadField(fields, "spacingY", spacingY);
-  widgetkit::ReadField(fields, "maxLineCount", maxLineCount);
-  widgetkit::ReadField(fields, "supportEncoding", supportEncoding);
+  widgets::kit::ReadField(fields, "font", mFontName);
+  widgets::kit::ReadField(fields, "bitmapFont", mBitmapFontName);
+  widgets::kit::ReadField(fields, "fontSize", mFontSize);
+  widgets::kit::ReadEnum(fields, "overflowMethod", mOverflow);
+  widgets::kit::ReadEnum(fields, "effectStyle", effectStyle);
+  widgets::kit::ReadColor(fields, "effectColor", effectColor);
+  widgets::kit::ReadField(fields, "effectDistance", effectDistance);
+  widgets::kit::ReadEnum(fields, "alignment", alignment);
+  widgets::kit::ReadField(fields, "spacingX", spacingX);
+  widgets::kit::ReadField(fields, "spacingY", spacingY);
+  widgets::kit::ReadField(fields, "maxLineCount", maxLineCount);
+  widgets::kit::ReadField(fields, "supportEncoding", supportEncoding);
   mShouldBeProcessed = true;
 }
 
@@ -184,7 +184,7 @@ void UILabel::PrintAt(int size, float maxWidth, int maxLines) {
 }
 
 void UILabel::ProcessText() {
-  widgetkit::GlyphSource* font = activeFont();
+  widgets::kit::GlyphSource* font = activeFont();
   if (!font) return;
   mShouldBeProcessed = false;
   unsigned version = font->version();
@@ -236,9 +236,9 @@ void UILabel::ProcessText() {
   mChanged = true;
 }
 
-void UILabel::OnFill(widgetkit::UIGeometry& g) {
+void UILabel::OnFill(widgets::kit::UIGeometry& g) {
   if (mShouldBeProcessed) ProcessText();
-  widgetkit::GlyphSource* font = activeFont();
+  widgets::kit::GlyphSource* font = activeFont();
   if (!font || mLayout->glyphs.empty()) return;
   glm::vec4 rect = drawingDimensions();
   glm::vec2 piv = pivotOffset();

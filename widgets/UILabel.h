@@ -8,14 +8,14 @@
 #include "widgets/kit/DynamicFont.h"
 #include "widgets/kit/Transient.h"
 #include "widgets/UIFont.h"
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 #include "widgets/WidgetText.h"
 
 namespace widgets {
 
 // A text widget printed from a bitmap font or a dynamic font, with colour codes, line breaks,
 // wrapping by overflow mode and a shadow or outline effect.
-class UILabel : public UIWidget {
+class UILabel : public kit::UIWidget {
  public:
   enum class Overflow { ShrinkContent = 0, ClampContent = 1, ResizeFreely = 2, ResizeHeight = 3 };
   enum class Effect { None = 0, Shadow = 1, Outline = 2, Outline8 = 3 };
@@ -41,8 +41,8 @@ class UILabel : public UIWidget {
   bool supportEncoding = true;
 
   // The dynamic font; one named by a template is loaded on first use.
-  std::shared_ptr<widgetkit::DynamicFont> trueTypeFont() const;
-  void SetTrueTypeFont(std::shared_ptr<widgetkit::DynamicFont> font);
+  std::shared_ptr<widgets::kit::DynamicFont> trueTypeFont() const;
+  void SetTrueTypeFont(std::shared_ptr<widgets::kit::DynamicFont> font);
   std::shared_ptr<UIFont> bitmapFont() const;
   void SetBitmapFont(std::shared_ptr<UIFont> font);
 
@@ -65,23 +65,23 @@ class UILabel : public UIWidget {
   void ReadFields(const nlohmann::json& fields) override;
 
  protected:
-  void OnFill(widgetkit::UIGeometry& geometry) override;
+  void OnFill(widgets::kit::UIGeometry& geometry) override;
 
  private:
-  widgetkit::GlyphSource* activeFont() const;
+  widgets::kit::GlyphSource* activeFont() const;
   void ProcessText();
   void PrintAt(int size, float maxWidth, int maxLines);
 
   std::optional<std::string> mText{std::string()};
   int mFontSize = 16;
   Overflow mOverflow = Overflow::ShrinkContent;
-  mutable std::shared_ptr<widgetkit::DynamicFont> mFont;
+  mutable std::shared_ptr<widgets::kit::DynamicFont> mFont;
   mutable std::shared_ptr<UIFont> mBitmapFont;
   mutable std::string mFontName, mBitmapFontName;  // from a template
   bool mShouldBeProcessed = true;
-  widgetkit::Transient<TextLayout> mLayout;
-  widgetkit::Transient<int> mPrintedSize;  // the font size used (shrinking may lower it)
-  widgetkit::Transient<unsigned> mFontVersion;
+  widgets::kit::Transient<TextLayout> mLayout;
+  widgets::kit::Transient<int> mPrintedSize;  // the font size used (shrinking may lower it)
+  widgets::kit::Transient<unsigned> mFontVersion;
 };
 
 }  // namespace widgets

@@ -77,15 +77,15 @@ void UISprite::MakePixelPerfect() {
 
 void UISprite::ReadFields(const nlohmann::json& fields) {
   UIWidget::ReadFields(fields);
-  widgetkit::ReadField(fields, "atlas", mAtlasName);
-  widgetkit::ReadField(fields, "spriteName", mSpriteName);
-  widgetkit::ReadEnum(fields, "type", mType);
-  widgetkit::ReadEnum(fields, "fillDirection", fillDirection);
-  widgetkit::ReadField(fields, "fillAmount", mFillAmount);
-  widgetkit::ReadField(fields, "fillCenter", fillCenter);
+  widgets::kit::ReadField(fields, "atlas", mAtlasName);
+  widgets::kit::ReadField(fields, "spriteName", mSpriteName);
+  widgets::kit::ReadEnum(fields, "type", mType);
+  widgets::kit::ReadEnum(fields, "fillDirection", fillDirection);
+  widgets::kit::ReadField(fields, "fillAmount", mFillAmount);
+  widgets::kit::ReadField(fields, "fillCenter", fillCenter);
 }
 
-void UISprite::OnFill(widgetkit::UIGeometry& g) {
+void UISprite::OnFill(widgets::kit::UIGeometry& g) {
   const UISpriteData* s = GetAtlasSprite();
   if (!s) return;
   float W = static_cast<float>(mAtlas->width()), H = static_cast<float>(mAtlas->height());
@@ -120,7 +120,7 @@ void UISprite::OnFill(widgetkit::UIGeometry& g) {
   g.AddQuad({rect.x, rect.y}, {rect.z, rect.w}, uv0, uv1, c);
 }
 
-void UISprite::FillSliced(widgetkit::UIGeometry& g, const UISpriteData& s, glm::vec4 rect) {
+void UISprite::FillSliced(widgets::kit::UIGeometry& g, const UISpriteData& s, glm::vec4 rect) {
   float W = static_cast<float>(mAtlas->width()), H = static_cast<float>(mAtlas->height());
   float w = rect.z - rect.x, h = rect.w - rect.y;
   if (w <= 0 || h <= 0) return;

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "widgets/UIAtlas.h"
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 
 namespace widgets {
 
 // A sprite of an atlas: drawn whole (Simple), with unscaled borders (Sliced), or cut to a
 // fill amount (Filled).
-class UISprite : public UIWidget {
+class UISprite : public kit::UIWidget {
  public:
   enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
   enum class FillDirection { Horizontal = 0, Vertical = 1 };
@@ -40,10 +40,10 @@ class UISprite : public UIWidget {
   void ReadFields(const nlohmann::json& fields) override;
 
  protected:
-  void OnFill(widgetkit::UIGeometry& geometry) override;
+  void OnFill(widgets::kit::UIGeometry& geometry) override;
 
  private:
-  void FillSliced(widgetkit::UIGeometry& g, const UISpriteData& s, glm::vec4 rect);
+  void FillSliced(widgets::kit::UIGeometry& g, const UISpriteData& s, glm::vec4 rect);
 
   const UIAtlas* ResolvedAtlas() const;
 

@@ -43,11 +43,11 @@ void UITexture::MakePixelPerfect() {
 
 void UITexture::ReadFields(const nlohmann::json& fields) {
   UIWidget::ReadFields(fields);
-  widgetkit::ReadField(fields, "texture", mTextureName);
-  widgetkit::ReadField(fields, "uvRect", uvRect);
+  widgets::kit::ReadField(fields, "texture", mTextureName);
+  widgets::kit::ReadField(fields, "uvRect", uvRect);
 }
 
-void UITexture::OnFill(widgetkit::UIGeometry& g) {
+void UITexture::OnFill(widgets::kit::UIGeometry& g) {
   if (!mainTexture()) return;
   glm::vec4 rect = drawingDimensions();
   if (rect.z <= rect.x || rect.w <= rect.y) return;
@@ -63,12 +63,12 @@ gfx::Texture* TextureCache::Find(const std::string& name) {
   std::string error;
   gfx::Image image;
   std::string file = name.ends_with(".png") ? name : name + ".png";
-  if (!widgetkit::AssetSource::Read(file, &bytes, &error) ||
-      !widgetkit::GpuBridge::DecodePng(bytes, &image, &error)) {
+  if (!widgets::kit::AssetSource::Read(file, &bytes, &error) ||
+      !widgets::kit::GpuBridge::DecodePng(bytes, &image, &error)) {
     engine::EngineLog::Error("texture '" + name + "': " + error);
     return nullptr;
   }
-  auto texture = widgetkit::GpuBridge::MakeTexture(image, name);
+  auto texture = widgets::kit::GpuBridge::MakeTexture(image, name);
   if (!texture) {
     engine::EngineLog::Error("texture '" + name + "': no graphics device");
     return nullptr;

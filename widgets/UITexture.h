@@ -4,12 +4,12 @@
 
 #include "platform/engine/Object.h"
 #include "platform/gfx/Texture.h"
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 
 namespace widgets {
 
 // A widget that draws a whole texture (or the part `uvRect` picks).
-class UITexture : public UIWidget {
+class UITexture : public kit::UIWidget {
  public:
   // The texture; one named by a template is loaded on first use.
   gfx::Texture* mainTexture() const override;
@@ -21,7 +21,7 @@ class UITexture : public UIWidget {
   void ReadFields(const nlohmann::json& fields) override;
 
  protected:
-  void OnFill(widgetkit::UIGeometry& geometry) override;
+  void OnFill(widgets::kit::UIGeometry& geometry) override;
 
  private:
   mutable engine::ObjectRef<gfx::Texture> mTexture;

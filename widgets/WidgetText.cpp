@@ -10,7 +10,7 @@ struct Item {
   char32_t c;
   glm::vec4 color;
   bool coded;
-  widgetkit::GlyphInfo glyph;
+  widgets::kit::GlyphInfo glyph;
   bool drawn;
 };
 
@@ -34,7 +34,7 @@ int ParseSymbol(std::u32string_view text, std::size_t i, bool* pop, glm::vec4* c
       hex += static_cast<char>(rest[k]);
     }
     glm::vec4 c;
-    if (!widgetkit::ParseHexColor(hex, &c)) return 0;
+    if (!widgets::kit::ParseHexColor(hex, &c)) return 0;
     *color = c;
     *pop = false;
     return static_cast<int>(n + 2);
@@ -127,7 +127,7 @@ void WidgetText::Print(std::u32string_view text, const TextSettings& s, TextLayo
   Collect(text, s, items);
   if (items.empty()) return;
 
-  widgetkit::FontMetrics m = s.font->Metrics(s.fontSize);
+  widgets::kit::FontMetrics m = s.font->Metrics(s.fontSize);
   float lineStep = static_cast<float>(s.fontSize + s.spacingY);
   std::size_t start = 0;
   int line = 0;

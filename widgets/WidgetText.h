@@ -11,7 +11,7 @@ namespace widgets {
 
 // How a text is printed.
 struct TextSettings {
-  widgetkit::GlyphSource* font = nullptr;
+  widgets::kit::GlyphSource* font = nullptr;
   int fontSize = 16;
   int spacingX = 0;
   int spacingY = 0;

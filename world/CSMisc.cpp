@@ -10,11 +10,11 @@
 
 namespace world {
 
-void CSMisc::FixBrokenWord(widgetkit::DynamicFont* font, int size) {
+void CSMisc::FixBrokenWord(widgets::kit::DynamicFont* font, int size) {
   if (!font) return;
   if (gfx::Texture* texture = font->texture()) texture->SetFilterMode(gfx::FilterMode::Bilinear);
   std::string text, error;
-  if (!host::BuiltinResources::LoadText(kPreChinese, &text, &error))
+  if (!resources::BuiltinResources::LoadText(kPreChinese, &text, &error))
     throw std::runtime_error("FixBrokenWord: " + error);
   font->RequestCharactersInTexture(widgets::WidgetText::Decode(text), size);
 }

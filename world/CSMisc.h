@@ -1,6 +1,6 @@
 #pragma once
 
-namespace widgetkit {
+namespace widgets::kit {
 class DynamicFont;
 }
 
@@ -13,7 +13,7 @@ class CSMisc {
   // Readies a dynamic font before first use: its texture filtered bilinearly and every
   // character of the built-in text "Font/PreChinese" placed in it at `size`. Nothing for a null
   // font; throws std::runtime_error (naming the resource) when the text is missing.
-  static void FixBrokenWord(widgetkit::DynamicFont* font, int size);
+  static void FixBrokenWord(widgets::kit::DynamicFont* font, int size);
 };
 
 }  // namespace world

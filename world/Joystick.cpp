@@ -9,14 +9,14 @@
 
 namespace world {
 namespace {
-using widgetkit::EventTriggerType;
-using widgetkit::PointerEventData;
-using widgetkit::RectTransform;
+using widgets::kit::EventTriggerType;
+using widgets::kit::PointerEventData;
+using widgets::kit::RectTransform;
 
 void ResolveRect(engine::SceneObject* from, engine::ObjectRef<RectTransform>& ref,
                  std::string& path) {
   if (ref || path.empty()) return;
-  engine::SceneObject* o = widgetkit::FindByRelativePath(from, path);
+  engine::SceneObject* o = widgets::kit::FindByRelativePath(from, path);
   ref = o ? o->GetComponent<RectTransform>() : nullptr;
   path.clear();
 }
@@ -24,19 +24,19 @@ void ResolveRect(engine::SceneObject* from, engine::ObjectRef<RectTransform>& re
 
 WRENHOLD_COMPONENT(Joystick);
 
-widgetkit::EventTrigger* Joystick::SetTriggerEvent(engine::SceneObject* go,
-                                                   EventTriggerType eventTriggerType,
-                                                   std::function<void(PointerEventData*)> action) {
+widgets::kit::EventTrigger* Joystick::SetTriggerEvent(
+    engine::SceneObject* go, EventTriggerType eventTriggerType,
+    std::function<void(PointerEventData*)> action) {
   if (!go || go->IsDestroying()) return nullptr;
-  auto* trigger = go->GetComponent<widgetkit::EventTrigger>();
-  if (!trigger) trigger = go->AddComponent<widgetkit::EventTrigger>();
+  auto* trigger = go->GetComponent<widgets::kit::EventTrigger>();
+  if (!trigger) trigger = go->AddComponent<widgets::kit::EventTrigger>();
   if (!trigger->triggers) trigger->triggers.emplace();
   auto& list = *trigger->triggers;
   for (std::size_t i = list.size(); i-- > 0;)
     if (list[i].eventID == eventTriggerType) list.erase(list.begin() + static_cast<long>(i));
-  widgetkit::EventTrigger::Entry entry;
+  widgets::kit::EventTrigger::Entry entry;
   entry.eventID = eventTriggerType;
-  entry.callback = [action = std::move(action)](widgetkit::BaseEventData* data) {
+  entry.callback = [action = std::move(action)](widgets::kit::BaseEventData* data) {
     if (action) action(dynamic_cast<PointerEventData*>(data));
   };
   list.push_back(std::move(entry));
@@ -52,8 +52,8 @@ void Joystick::OnBeginDrag(PointerEventData* data) {
   isDrag = true;
   dragPointer = data->pointerId;
   inputPos = data->position;
-  widgetkit::RectTransformUtility::ScreenPointToLocalPointInRectangle(trans_content.get(), inputPos,
-                                                                      uiCamera.get(), &tempv2);
+  widgets::kit::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+      trans_content.get(), inputPos, uiCamera.get(), &tempv2);
   if (auto* f = trans_finger.get()) f->SetAnchoredPosition(tempv2);
   if (auto* b = trans_bg.get()) b->SetAnchoredPosition(tempv2);
 }
@@ -78,8 +78,8 @@ void Joystick::OnEndDrag(PointerEventData* data) {
 }
 
 void Joystick::CorrectInputPos(glm::vec2 pos) {
-  widgetkit::RectTransformUtility::ScreenPointToLocalPointInRectangle(trans_bg.get(), pos,
-                                                                      uiCamera.get(), &tempv2);
+  widgets::kit::RectTransformUtility::ScreenPointToLocalPointInRectangle(trans_bg.get(), pos,
+                                                                         uiCamera.get(), &tempv2);
   float len = glm::length(tempv2);
   if (len > kRadius) tempv2 = len <= 0.00001f ? glm::vec2(0.0f) : tempv2 / len * kRadius;
 }
@@ -94,7 +94,7 @@ float Joystick::magnitude() const {
 }
 
 void Joystick::OnStart() {
-  widgetkit::ResolveOnce(sceneObject(), joystick, joystickPath);
+  widgets::kit::ResolveOnce(sceneObject(), joystick, joystickPath);
   ResolveRect(sceneObject(), trans_content, contentPath);
   ResolveRect(sceneObject(), trans_finger, fingerPath);
   ResolveRect(sceneObject(), trans_bg, bgPath);
@@ -107,7 +107,7 @@ void Joystick::OnStart() {
                     [this](PointerEventData* d) { OnEndDrag(d); });
   }
   if (!uiCamera && !cameraPath.empty()) {
-    engine::SceneObject* o = widgetkit::FindByRelativePath(sceneObject(), cameraPath);
+    engine::SceneObject* o = widgets::kit::FindByRelativePath(sceneObject(), cameraPath);
     uiCamera = o ? o->GetComponent<gfx::Camera>() : nullptr;
   }
   if (!uiCamera) {
@@ -118,11 +118,11 @@ void Joystick::OnStart() {
 }
 
 void Joystick::ReadFields(const nlohmann::json& fields) {
-  widgetkit::ReadField(fields, "joystick", joystickPath);
-  widgetkit::ReadField(fields, "trans_content", contentPath);
-  widgetkit::ReadField(fields, "trans_finger", fingerPath);
-  widgetkit::ReadField(fields, "trans_bg", bgPath);
-  widgetkit::ReadField(fields, "uiCamera", cameraPath);
+  widgets::kit::ReadField(fields, "joystick", joystickPath);
+  widgets::kit::ReadField(fields, "trans_content", contentPath);
+  widgets::kit::ReadField(fields, "trans_finger", fingerPath);
+  widgets::kit::ReadField(fields, "trans_bg", bgPath);
+  widgets::kit::ReadField(fields, "uiCamera", cameraPath);
 }
 
 void Joystick::RemapReferences(const engine::CloneMap& map) {

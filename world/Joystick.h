@@ -20,20 +20,20 @@ class Joystick : public engine::Component {
   static constexpr float kRadius = 75.0f;
 
   engine::ObjectRef<engine::SceneObject> joystick;
-  engine::ObjectRef<widgetkit::RectTransform> trans_content;
-  engine::ObjectRef<widgetkit::RectTransform> trans_finger;
-  engine::ObjectRef<widgetkit::RectTransform> trans_bg;
+  engine::ObjectRef<widgets::kit::RectTransform> trans_content;
+  engine::ObjectRef<widgets::kit::RectTransform> trans_finger;
+  engine::ObjectRef<widgets::kit::RectTransform> trans_bg;
   engine::ObjectRef<gfx::Camera> uiCamera;
 
   // The event trigger of `go` (added when missing) with `action` as its only entry for the
   // event type; other types are kept.
-  widgetkit::EventTrigger* SetTriggerEvent(
-      engine::SceneObject* go, widgetkit::EventTriggerType eventTriggerType,
-      std::function<void(widgetkit::PointerEventData*)> action);
+  widgets::kit::EventTrigger* SetTriggerEvent(
+      engine::SceneObject* go, widgets::kit::EventTriggerType eventTriggerType,
+      std::function<void(widgets::kit::PointerEventData*)> action);
 
-  void OnBeginDrag(widgetkit::PointerEventData* data);
-  void OnDrag(widgetkit::PointerEventData* data);
-  void OnEndDrag(widgetkit::PointerEventData* data);
+  void OnBeginDrag(widgets::kit::PointerEventData* data);
+  void OnDrag(widgets::kit::PointerEventData* data);
+  void OnEndDrag(widgets::kit::PointerEventData* data);
   // The screen position in the base's space, kept within the radius, into the scratch point.
   void CorrectInputPos(glm::vec2 inputPos);
 
@@ -55,7 +55,7 @@ class Joystick : public engine::Component {
 
  private:
   // True for the pointer that drags the stick, or any pointer while nobody does.
-  bool Accepts(const widgetkit::PointerEventData* data) const;
+  bool Accepts(const widgets::kit::PointerEventData* data) const;
 
   glm::vec2 tempv2{0.0f};
   bool isDrag = false;

@@ -91,7 +91,8 @@ DemoDriver::~DemoDriver() = default;
 void DemoDriver::ChooseFirstEntry() {
   if (!autoClick_ || chooserSkipped_) return;
   EngineLog::Info("demo: choosing the first entry");
-  widgetkit::UICamera::ClickObject(Below("UIChooseVersionPanel(Clone)", "view/grid/item(Clone)"));
+  widgets::kit::UICamera::ClickObject(
+      Below("UIChooseVersionPanel(Clone)", "view/grid/item(Clone)"));
 }
 
 bool DemoDriver::Tapping() {
@@ -263,7 +264,7 @@ void DemoDriver::AfterFrame() {
       Save("2-size-dialog.png");
       if (autoClick_) {
         EngineLog::Info("demo: confirming the update");
-        widgetkit::UICamera::ClickObject(ok);
+        widgets::kit::UICamera::ClickObject(ok);
       }
       step_ = Step::Progress;
       break;

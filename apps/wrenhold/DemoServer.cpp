@@ -72,7 +72,7 @@ bool DemoServer::Start(const std::string& content, const std::string& workDir, s
   slow.bytesPerSecond = 1000000;
   http_->SetFault("/Android/res/Texture/game_banner.zip", slow);
 
-  auto& s = host::PlayerSettings::Get();
+  auto& s = core::PlayerSettings::Get();
   s.entryListHost = https_->baseUrl();
   s.configHost = http_->baseUrl();
   s.localNetworkHost = http_->baseUrl();

@@ -59,7 +59,7 @@ bool SetUpDemo(const player::PlayerOptions& o, const std::string& work, player::
                std::string& data, std::string& error) {
   fs::path content = player::DemoContentFolder(o);
   if (!server.Start(content.string(), work, error)) return false;
-  auto& s = host::PlayerSettings::Get();
+  auto& s = core::PlayerSettings::Get();
   if (!ReadKey(content / "keys" / "dev_public.txt", s.modulePublicKey, error)) return false;
   s.channelId = kDemoChannelId;
   if (o.dataDir.empty()) data = (content / "builtin").string();
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   KeepDriverCacheInside(folders->cache);
 
   player::DemoServer demo;
-  if (!o.settings.empty() && !host::PlayerSettings::LoadFile(o.settings, error)) {
+  if (!o.settings.empty() && !core::PlayerSettings::LoadFile(o.settings, error)) {
     std::fprintf(stderr, "wrenhold: %s\n", error.c_str());
     return 2;
   }
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wrenhold: demo: %s\n", error.c_str());
     return 1;
   }
-  auto& settings = host::PlayerSettings::Get();
+  auto& settings = core::PlayerSettings::Get();
   if (o.autoClick) settings.autoClick = true;
   if (!o.screenshots.empty()) {
     settings.screenshotDir = fs::absolute(o.screenshots).string();

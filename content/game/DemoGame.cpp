@@ -60,7 +60,7 @@ void BuildScene() {
   camera->SetFieldOfView(50.0f);
   camera->SetClearFlags(gfx::CameraClearFlags::Skybox);
   camera->SetDepth(0.0f);
-  camera->SetCullingMask(~(1 << widgetkit::UIRoot::uiLayer()));  // the interface has its camera
+  camera->SetCullingMask(~(1 << widgets::kit::UIRoot::uiLayer()));  // the interface has its camera
 
   auto* sun = render::AddSun(sunDir, scene);
   sun->color = {1.0f, 0.95f, 0.86f, 1.0f};
@@ -86,12 +86,13 @@ void BuildHud() {
   }
   auto* hud = engine::SceneObject::Create(kHudName, layer);
   hud->SetLayer(layer ? layer->layer() : 0);
-  hud->AddComponent<widgetkit::UIPanel>();
+  hud->AddComponent<widgets::kit::UIPanel>();
   auto* labelObject = engine::SceneObject::Create("notice", hud);
   labelObject->SetLayer(hud->layer());
   labelObject->transform().SetLocalPosition({0.0f, 300.0f, 0.0f});
   auto* label = labelObject->AddComponent<widgets::UILabel>();
-  label->SetTrueTypeFont(widgetkit::DynamicFont::Find(widgetkit::DynamicFont::kDefaultFontName));
+  label->SetTrueTypeFont(
+      widgets::kit::DynamicFont::Find(widgets::kit::DynamicFont::kDefaultFontName));
   label->SetFontSize(32);
   label->SetOverflow(widgets::UILabel::Overflow::ResizeFreely);
   label->effectStyle = widgets::UILabel::Effect::Outline;

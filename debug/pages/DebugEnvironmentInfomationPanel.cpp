@@ -9,7 +9,7 @@ namespace RJFramework {
 using device::ApplicationInfo;
 
 void DebugEnvironmentInfomationPanel::DrawContent() {
-  const host::PlayerSettings& settings = host::PlayerSettings::Get();
+  const core::PlayerSettings& settings = core::PlayerSettings::Get();
   BeginPage("<b>Environment Information</b>");
   Row("Product Name:", settings.productName);
   Row("Company Name:", settings.companyName);

@@ -17,7 +17,7 @@ std::string DebugSystemInfomationPanel::GetBatteryLevelString(float batteryLevel
 void DebugSystemInfomationPanel::DrawContent() {
   BeginPage("<b>System Information</b>");
   Row("Device Unique ID:",
-      SystemInfo::deviceUniqueIdentifier(host::PlayerSettings::Get().applicationIdentifier));
+      SystemInfo::deviceUniqueIdentifier(core::PlayerSettings::Get().applicationIdentifier));
   Row("Device Name:", SystemInfo::deviceName());
   Row("Device Type:", device::Name(SystemInfo::deviceType()));
   Row("Device Model:", SystemInfo::deviceModel());

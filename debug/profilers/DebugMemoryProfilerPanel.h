@@ -78,7 +78,7 @@ class DebugMemoryProfilerPanelBase : public GUIScrollPanel {
 
 // The memory page of engine type T. The window's ten pages, in their order: engine::Object
 // ("All"), gfx::Texture, gfx::Mesh, gfx::Material, gfx::Shader, engine::AnimationClip,
-// engine::AudioClip, widgetkit::DynamicFont ("Font"), engine::SceneObject, engine::Component;
+// engine::AudioClip, widgets::kit::DynamicFont ("Font"), engine::SceneObject, engine::Component;
 // the path segment under "Profiler/Memory/" is typeName(), the short name of T, except the two
 // named here.
 template <class T>

@@ -111,7 +111,7 @@ class RowIndex {
 
 const std::array<DebugObjectProfilerPanel::ShowType, 9> DebugObjectProfilerPanel::SHOW_TYPES = {
     Show<engine::AnimationClip>(), Show<resources::ResourcePackage>(),
-    Show<engine::AudioClip>(),     Show<widgetkit::DynamicFont>(),
+    Show<engine::AudioClip>(),     Show<widgets::kit::DynamicFont>(),
     Show<engine::SceneObject>(),   Show<gfx::Shader>(),
     Show<gfx::Material>(),         Show<gfx::Mesh>(),
     Show<gfx::Texture>(),

@@ -123,7 +123,7 @@ DebugTool::DebugTool()
 }
 
 void DebugTool::ReadFields(const nlohmann::json& fields) {
-  widgetkit::ReadEnum(fields, "show", show);
+  widgets::kit::ReadEnum(fields, "show", show);
 }
 
 void DebugTool::OnCreate() {
@@ -187,7 +187,7 @@ void DebugTool::InitPanels() {
   AddMemoryPage<gfx::Shader>();
   AddMemoryPage<engine::AnimationClip>();
   AddMemoryPage<engine::AudioClip>();
-  AddMemoryPage<widgetkit::DynamicFont>("Font");
+  AddMemoryPage<widgets::kit::DynamicFont>("Font");
   AddMemoryPage<engine::SceneObject>();
   AddMemoryPage<engine::Component>();
   Add<DebugObjectProfilerPanel>("Profiler/Object");
@@ -245,7 +245,7 @@ void DebugTool::SetMinimize(bool value) {
 }
 
 void DebugTool::RefreshInteractable() {
-  if (!m_EventSystem) m_EventSystem = widgetkit::UICamera::current();
+  if (!m_EventSystem) m_EventSystem = widgets::kit::UICamera::current();
   if (m_EventSystem) m_EventSystem->SetEnabled(m_Minimize || !isActiveAndEnabled());
 }
 

@@ -29,7 +29,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Object.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 class UICamera;
 }
 
@@ -117,7 +117,7 @@ class DebugTool : public ComponentSingleton<DebugTool> {
   engine::Rect windowRect() const;
 
   bool m_Minimize = true;
-  engine::ObjectRef<widgetkit::UICamera> m_EventSystem;
+  engine::ObjectRef<widgets::kit::UICamera> m_EventSystem;
   FPSCounter m_FPSConter{1.0f};
   std::unique_ptr<GUIPanelRoot> m_Root;
   DebugConsolePanel* m_Console = nullptr;  // owned by the page tree

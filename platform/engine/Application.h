@@ -16,6 +16,9 @@ class Application {
   static const std::string& temporaryCachePath();
   // The read-only data folder that holds the built-in packages.
   static const std::string& readOnlyDataPath();
+  // The system's CJK face (Debian's fonts-wqy-microhei): what the shell draws text with when
+  // no package carries a font, in the widgets and in the immediate GUI alike.
+  static constexpr const char* kSystemFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
   static void SetFolders(std::string persistent, std::string temporaryCache, std::string readOnly);
 
   static RuntimePlatform platform();

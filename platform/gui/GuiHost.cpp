@@ -1,9 +1,9 @@
 #include "platform/gui/GuiHost.h"
 
+#include "platform/engine/Application.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/gfx/ImmediateGuiRenderer.h"
 #include "platform/gui/internal/Host.h"
-#include "widgets/kit/DynamicFont.h"
 
 namespace gui {
 namespace detail {
@@ -18,7 +18,7 @@ using namespace detail;
 namespace {
 
 struct Host {
-  std::string fontFile = widgetkit::DynamicFont::kDefaultFontFile;
+  std::string fontFile = engine::Application::kSystemFontFile;
   ImGuiContext* context = nullptr;
 };
 

@@ -17,7 +17,7 @@ namespace gui {
 // (all of a frame). A click is a pointer down in one frame and up in a later one; a control answers
 // it in the pass of the release.
 //
-// Fonts: one face, the shell's "Font/simhei" (widgetkit::DynamicFont::kDefaultFontFile). Glyphs
+// Fonts: one face, the shell's "Font/simhei" (engine::Application::kSystemFontFile). Glyphs
 // that a text needs and the atlas lacks are added before the next frame, so a new character draws
 // from the frame after its first appearance. The atlas is rasterised at the largest text size
 // drawn (screen scale included), so scaled text stays sharp.

@@ -43,7 +43,7 @@ void ForgetProcessState() {
   net::QuDaoInterface::ResetInstance();
   host::CSHotStart::Unbind();
   host::CSHotMain::Unbind();
-  host::BuiltinResources::RestoreDefaults();
+  resources::BuiltinResources::RestoreDefaults();
   host::CSGame::PerSecondCallBack = nullptr;
   host::CSGameManager::mCSGameManagerInIt = nullptr;
   host::AssetUtil::UIMainPanel.reset();
@@ -57,7 +57,7 @@ void BootTest::SetUp() {
   testing_support::ResetEngine();
   capture_.Clear();
   ForgetProcessState();
-  host::PlayerSettings::Get() = {};
+  core::PlayerSettings::Get() = {};
 
   dir = std::make_unique<testing_support::TempDir>();
   readOnly = *dir / "readonly";

@@ -153,7 +153,7 @@ TEST_F(Boot, WithoutTheStartPackageOrABuiltInVersionTheBootStopsWithTheReason) {
 }
 
 TEST_F(Boot, TheDebugSwitchSetsTheMainLogGateAndTheEngineLog) {
-  host::PlayerSettings::Get().debugLog = false;
+  core::PlayerSettings::Get().debugLog = false;
   AddModule(kStartData, BOOT_MODULE_GOOD);
   BuildBuiltin();
   LoadFirstScene();

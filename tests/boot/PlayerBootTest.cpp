@@ -19,7 +19,7 @@
 namespace boottest {
 namespace {
 using android::ChannelSdkSettings;
-using host::PlayerSettings;
+using core::PlayerSettings;
 
 class PlayerStart : public BootTest {
  protected:

@@ -40,7 +40,7 @@ class StaticResources : public BootTest {
     pack::SourceSet set;
     set.folder = *fontBuild / "src";
     fs::create_directories(set.folder / "Font");
-    fs::copy_file(widgetkit::DynamicFont::kDefaultFontFile, set.folder / "Font" / "simhei.ttc");
+    fs::copy_file(widgets::kit::DynamicFont::kDefaultFontFile, set.folder / "Font" / "simhei.ttc");
     pack::PackageSource package;
     package.name = packages::PackageNameForPath(kFont);
     package.builtin = pack::Builtin::Pack;
@@ -90,7 +90,7 @@ class StaticResources : public BootTest {
 };
 
 TEST_F(StaticResources, AFontIsLoadedKeptUnderItsKeyAndItsCommonGlyphsArePlaced) {
-  host::BuiltinResources::Register("Font/PreChinese", "资源更新");
+  resources::BuiltinResources::Register("Font/PreChinese", "资源更新");
   UseFontBuild();
   StartManager();
   EXPECT_EQ(manager->GetStaticObj(StaticResKey::FONT_SIMHEI), nullptr);
@@ -99,7 +99,7 @@ TEST_F(StaticResources, AFontIsLoadedKeptUnderItsKeyAndItsCommonGlyphsArePlaced)
       dynamic_cast<resources::FontAsset*>(manager->GetStaticObj(StaticResKey::FONT_SIMHEI));
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->font()->glyphCount(), 4) << "the four characters at size 16";
-  EXPECT_EQ(widgetkit::DynamicFont::Find(kFont), font->font()) << "labels print with it";
+  EXPECT_EQ(widgets::kit::DynamicFont::Find(kFont), font->font()) << "labels print with it";
   EXPECT_EQ(manager->GetStaticObj(StaticResKey::UI_TIPS), nullptr);
   // The font stays loaded: its reference is never given back.
   engine::FrameLoop::RunFrames(5);
@@ -160,7 +160,7 @@ TEST_F(StaticResources, AFailedLoadLeavesTheKeyFreeWithALogLine) {
 }
 
 TEST_F(StaticResources, WithoutTheBuiltInCommonTextTheFontIsKeptAndTheErrorLogged) {
-  host::BuiltinResources::Unregister("Font/PreChinese");
+  resources::BuiltinResources::Unregister("Font/PreChinese");
   UseFontBuild();
   StartManager();
   Load();
@@ -191,7 +191,7 @@ TEST_F(StaticResources, TheBootPreloadsTheTipTemplateThatTheTipsPoolClones) {
 }
 
 TEST_F(StaticResources, DestroyMainPanelRemovesTheBootPanel) {
-  widgetkit::UIRoot::CreateHierarchy("UI Root");
+  widgets::kit::UIRoot::CreateHierarchy("UI Root");
   engine::SceneObject* panel = host::AssetUtil::LoadMainPanel();
   ASSERT_NE(panel, nullptr);
   engine::SceneObject* uiRoot = engine::SceneObject::Find("UI Root");

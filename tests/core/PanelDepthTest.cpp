@@ -1,13 +1,13 @@
 #include <stdexcept>
 
 #include "support/WorldTest.h"
-#include "core/UtilityObj.h"
+#include "widgets/UtilityObj.h"
 #include "platform/engine/SceneObject.h"
 #include "widgets/kit/UIPanel.h"
 
 namespace {
 using engine::SceneObject;
-using widgetkit::UIPanel;
+using widgets::kit::UIPanel;
 
 class PanelDepth : public worldtest::WorldTest {};
 
@@ -38,7 +38,7 @@ TEST_F(PanelDepth, NumbersPanelsInChildOrderKeepingDepthsOf1000AndMore) {
   };
   for (const auto& k : cases) k.object->AddComponent<UIPanel>()->SetDepth(k.before);
   a1->SetActive(false);
-  EXPECT_EQ(core::UtilityObj::SetPanelDepth(group, 100), 105);
+  EXPECT_EQ(widgets::UtilityObj::SetPanelDepth(group, 100), 105);
   for (const auto& k : cases)
     EXPECT_EQ(k.object->GetComponent<UIPanel>()->depth(), k.expected) << k.object->name();
 }
@@ -46,10 +46,10 @@ TEST_F(PanelDepth, NumbersPanelsInChildOrderKeepingDepthsOf1000AndMore) {
 TEST_F(PanelDepth, NoPanelsGivesTheDepthAndAMissingGroupFails) {
   auto* group = SceneObject::Create("group");
   SceneObject::Create("child", group);
-  EXPECT_EQ(core::UtilityObj::SetPanelDepth(group, 40), 40);
-  EXPECT_THROW(core::UtilityObj::SetPanelDepth(nullptr, 40), std::invalid_argument);
+  EXPECT_EQ(widgets::UtilityObj::SetPanelDepth(group, 40), 40);
+  EXPECT_THROW(widgets::UtilityObj::SetPanelDepth(nullptr, 40), std::invalid_argument);
   engine::Object::Destroy(group);
-  EXPECT_THROW(core::UtilityObj::SetPanelDepth(group, 40), std::invalid_argument);
+  EXPECT_THROW(widgets::UtilityObj::SetPanelDepth(group, 40), std::invalid_argument);
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST_F(InfoPages, SystemRowsComeFromTheMachine) {
   device::Sensors::UseScript(Phone(true));
   Show<DebugSystemInfomationPanel>();
   EXPECT_EQ(Value("Device Unique ID:"), device::SystemInfo::deviceUniqueIdentifier(
-                                            host::PlayerSettings::Get().applicationIdentifier));
+                                            core::PlayerSettings::Get().applicationIdentifier));
   EXPECT_EQ(Value("Device Unique ID:").find("4f1c2a7be0d94c1e8f3a5b6c7d8e9f01"), std::string::npos);
   EXPECT_EQ(Value("Processor Type:"), "Test CPU");
   EXPECT_EQ(Value("Processor Frequency:"), "2400 MHz");
@@ -342,7 +342,7 @@ TEST_F(InfoPages, SceneAndPathRows) {
 
 TEST_F(InfoPages, EnvironmentAndGraphicsOfThisPlayer) {
   Show<DebugEnvironmentInfomationPanel>();
-  EXPECT_EQ(Value("Game Identifier:"), host::PlayerSettings::Get().applicationIdentifier);
+  EXPECT_EQ(Value("Game Identifier:"), core::PlayerSettings::Get().applicationIdentifier);
   EXPECT_EQ(Value("Wrenhold Platform Version:"), "1.0.0");
   EXPECT_EQ(Value("Platform:"), "LinuxPlayer");
   EXPECT_EQ(Value("Build Guid:").size(), 40u) << Value("Build Guid:");

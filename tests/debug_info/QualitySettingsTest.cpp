@@ -65,26 +65,26 @@ TEST_F(QualityLevels, ABadObjectNamesTheFieldAndChangesNothing) {
 
 TEST_F(QualityLevels, PlayerSettingsCarryTheQualityObjectAndABadOneFailsTheFile) {
   testing_support::TempDir dir;
-  const host::PlayerSettings before = host::PlayerSettings::Get();
+  const core::PlayerSettings before = core::PlayerSettings::Get();
   std::ofstream(dir / "bad.json")
       << R"({"productName": "X", "quality": {"levels": [{"lodBias": "y"}]}})";
   std::string error;
-  EXPECT_FALSE(host::PlayerSettings::LoadFile((dir / "bad.json").string(), error));
+  EXPECT_FALSE(core::PlayerSettings::LoadFile((dir / "bad.json").string(), error));
   EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
   EXPECT_NE(error.find("quality.levels[0].lodBias"), std::string::npos) << error;
-  EXPECT_EQ(host::PlayerSettings::Get().productName, before.productName) << "nothing kept";
+  EXPECT_EQ(core::PlayerSettings::Get().productName, before.productName) << "nothing kept";
 
   std::ofstream(dir / "good.json") << R"({"quality": {"levels": [{"name": "Only"}]}})";
-  ASSERT_TRUE(host::PlayerSettings::LoadFile((dir / "good.json").string(), error)) << error;
+  ASSERT_TRUE(core::PlayerSettings::LoadFile((dir / "good.json").string(), error)) << error;
   EXPECT_EQ(QualitySettings::names(), std::vector<std::string>{"Only"});
-  host::PlayerSettings::Get() = before;
+  core::PlayerSettings::Get() = before;
 }
 
 // The player builds "http://" + host for a host without a scheme; a host naming another scheme,
 // or a whole number its field cannot hold, fails the file instead of being used or cut.
 TEST_F(QualityLevels, PlayerSettingsRefuseAHostOfAnotherSchemeAndANumberThatDoesNotFit) {
   testing_support::TempDir dir;
-  const host::PlayerSettings before = host::PlayerSettings::Get();
+  const core::PlayerSettings before = core::PlayerSettings::Get();
   struct Case {
     const char* settings;
     const char* error;  // empty: accepted
@@ -101,18 +101,18 @@ TEST_F(QualityLevels, PlayerSettingsRefuseAHostOfAnotherSchemeAndANumberThatDoes
       {R"({"channelId": 2147483647, "lowSpeedBytesPerSecond": -9223372036854775808})", ""},
   };
   for (const Case& c : cases) {
-    host::PlayerSettings::Get() = before;
+    core::PlayerSettings::Get() = before;
     std::ofstream(dir / "p.json") << c.settings;
     std::string error;
-    const bool loaded = host::PlayerSettings::LoadFile((dir / "p.json").string(), error);
+    const bool loaded = core::PlayerSettings::LoadFile((dir / "p.json").string(), error);
     EXPECT_EQ(loaded, !*c.error) << c.settings << " -> " << error;
     if (loaded) continue;
     EXPECT_NE(error.find((dir / "p.json").string()), std::string::npos) << error;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.settings << " -> " << error;
-    EXPECT_EQ(host::PlayerSettings::Get().channelId, before.channelId) << c.settings;
-    EXPECT_EQ(host::PlayerSettings::Get().entryListHost, before.entryListHost) << c.settings;
+    EXPECT_EQ(core::PlayerSettings::Get().channelId, before.channelId) << c.settings;
+    EXPECT_EQ(core::PlayerSettings::Get().entryListHost, before.entryListHost) << c.settings;
   }
-  host::PlayerSettings::Get() = before;
+  core::PlayerSettings::Get() = before;
 }
 
 TEST_F(QualityLevels, SettingALevelTellsTheListenersAndIgnoresIndexesOutOfRange) {

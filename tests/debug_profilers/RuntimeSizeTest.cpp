@@ -77,11 +77,11 @@ TEST_F(RuntimeSize, ATextureAssetDoesNotCountTheTextureThatReportsItself) {
 TEST_F(RuntimeSize, AFontIsAnEngineObjectHoldingItsFaceAndAtlas) {
   std::vector<std::uint8_t> bytes;
   std::string error;
-  ASSERT_TRUE(
-      widgetkit::AssetSource::ReadFile(widgetkit::DynamicFont::kDefaultFontFile, &bytes, &error))
+  ASSERT_TRUE(widgets::kit::AssetSource::ReadFile(widgets::kit::DynamicFont::kDefaultFontFile,
+                                                  &bytes, &error))
       << error;
   const std::size_t fileSize = bytes.size();
-  auto font = widgetkit::DynamicFont::FromBytes(std::move(bytes), "Font/test", &error);
+  auto font = widgets::kit::DynamicFont::FromBytes(std::move(bytes), "Font/test", &error);
   ASSERT_TRUE(font) << error;
   engine::ObjectRef<engine::Object> object(font.get());
   EXPECT_EQ(object->name(), "Font/test");

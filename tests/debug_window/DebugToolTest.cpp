@@ -191,7 +191,7 @@ TEST_F(DebugToolTest, TheWindowRegistersEveryPageUnderItsPath) {
       {"Profiler/Memory/Shader", typeid(DebugMemoryProfilerPanel<gfx::Shader>)},
       {"Profiler/Memory/AnimationClip", typeid(DebugMemoryProfilerPanel<engine::AnimationClip>)},
       {"Profiler/Memory/AudioClip", typeid(DebugMemoryProfilerPanel<engine::AudioClip>)},
-      {"Profiler/Memory/Font", typeid(DebugMemoryProfilerPanel<widgetkit::DynamicFont>)},
+      {"Profiler/Memory/Font", typeid(DebugMemoryProfilerPanel<widgets::kit::DynamicFont>)},
       {"Profiler/Memory/SceneObject", typeid(DebugMemoryProfilerPanel<engine::SceneObject>)},
       {"Profiler/Memory/Component", typeid(DebugMemoryProfilerPanel<engine::Component>)},
       {"Profiler/Object", typeid(DebugObjectProfilerPanel)},

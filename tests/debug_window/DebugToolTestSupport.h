@@ -23,13 +23,13 @@ class DebugToolTest : public DebugWindowTest {
   void SetUp() override {
     DebugWindowTest::SetUp();
     engine::Input::Reset();
-    widgetkit::UICamera::ResetInput();
+    widgets::kit::UICamera::ResetInput();
     engine::Screen::SetSize(1334, 750);
     gui::GuiHost::Install();
     gui::Trace::SetEnabled(true);
     gui::Trace::Clear();
     auto* root = engine::SceneObject::Create("UI Root");
-    uiCamera = engine::SceneObject::Create("Camera", root)->AddComponent<widgetkit::UICamera>();
+    uiCamera = engine::SceneObject::Create("Camera", root)->AddComponent<widgets::kit::UICamera>();
   }
   void TearDown() override {
     gui::Trace::SetEnabled(false);
@@ -98,7 +98,7 @@ class DebugToolTest : public DebugWindowTest {
   }
 
   engine::ObjectRef<RJFramework::DebugTool> tool;
-  engine::ObjectRef<widgetkit::UICamera> uiCamera;
+  engine::ObjectRef<widgets::kit::UICamera> uiCamera;
 };
 
 }  // namespace debugwindowtest

@@ -136,13 +136,13 @@ std::string DescribeStacks() {
 
 // A panel like a game screen's: sliced sprites with outlined labels on them.
 void BuildPanel() {
-  widgetkit::AssetSource::ClearFolders();
-  widgetkit::AssetSource::AddFolder(WRENHOLD_SOURCE_DIR "/content/ui");
-  auto* root = widgetkit::UIRoot::CreateHierarchy()->sceneObject();
+  widgets::kit::AssetSource::ClearFolders();
+  widgets::kit::AssetSource::AddFolder(WRENHOLD_SOURCE_DIR "/content/ui");
+  auto* root = widgets::kit::UIRoot::CreateHierarchy()->sceneObject();
   auto* panel = engine::SceneObject::Create("panel", root);
-  panel->AddComponent<widgetkit::UIPanel>();
+  panel->AddComponent<widgets::kit::UIPanel>();
   auto atlas = widgets::UIAtlas::Find("Atlas/zjm_skilldi");
-  auto font = widgetkit::DynamicFont::Find("Font/simhei");
+  auto font = widgets::kit::DynamicFont::Find("Font/simhei");
   for (int i = 0; i < 12; ++i) {
     auto* slot = engine::SceneObject::Create("slot", panel);
     slot->transform().SetLocalPosition({-300.0f + (i % 6) * 100.0f, 100.0f - (i / 6) * 80.0f, 0});
@@ -214,7 +214,7 @@ class SteadyFrame : public ::testing::Test {
     render::UninstallPipeline();
     engine::FrameLoop::ResetWorld();
     gfx::RenderSettings::Reset();
-    widgetkit::AssetSource::ClearFolders();
+    widgets::kit::AssetSource::ClearFolders();
     gfx::Device::SetScreenSize(64, 64);
     engine::EngineLog::SetConsole(true);
   }

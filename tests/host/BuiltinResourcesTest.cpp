@@ -9,7 +9,7 @@
 #include "support/TempDir.h"
 
 namespace {
-using host::BuiltinResources;
+using resources::BuiltinResources;
 
 class Builtin : public worldtest::WorldTest {
  protected:

@@ -25,7 +25,7 @@ TEST_F(EntryList, TwoEntriesShowAChooserAndTheClickedEntryChoosesTheConfiguratio
   EXPECT_TRUE(Shown("UI Root/Window"));
   EXPECT_TRUE(Shown("UI Root/LoadingPanel"));
   EXPECT_TRUE(Shown("UI Root/hotStartCamera"));
-  auto* panel = engine::SceneObject::Find(kChooser)->GetComponent<widgetkit::UIPanel>();
+  auto* panel = engine::SceneObject::Find(kChooser)->GetComponent<widgets::kit::UIPanel>();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->depth(), 90);
   EXPECT_EQ(EntryLabels(), (std::vector<std::string>{"晨风服", "暮雪服"}));

@@ -6,7 +6,7 @@ namespace startuptest {
 namespace {
 
 using startuptest::PrintTo;
-using Aspect = widgets::UIWidget::AspectRatioSource;
+using Aspect = widgets::kit::UIWidget::AspectRatioSource;
 
 inline constexpr const char* kChooserBackground =
     "UI Root/Window/UIChooseVersionPanel(Clone)/window/bg";

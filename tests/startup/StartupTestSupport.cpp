@@ -129,9 +129,9 @@ void EndProcess() {
   core::Singleton<ui::UILayerMgr>::SetInstance(nullptr);
   android::UiThread::WaitIdle();
   net::QuDaoInterface::ResetInstance();
-  widgetkit::UICamera::ResetInput();
+  widgets::kit::UICamera::ResetInput();
   http::Settings::ClearExtraCaFile();
-  host::PlayerSettings::Get() = {};
+  core::PlayerSettings::Get() = {};
   host::StartupStep::Reset();
 }
 }  // namespace
@@ -264,7 +264,7 @@ std::vector<serve::Request> StartupTest::RequestsTo(const serve::Server& server,
 }
 
 void StartupTest::Boot() {
-  host::PlayerSettings& settings = host::PlayerSettings::Get();
+  core::PlayerSettings& settings = core::PlayerSettings::Get();
   settings = {};
   settings.entryListHost = entryListHost.empty() ? entryServer->baseUrl() : entryListHost;
   settings.configHost = webServer->baseUrl();
@@ -322,7 +322,7 @@ bool StartupTest::Click(engine::SceneObject* go) {
     RunUntil([&] { return engine::Time::time() > ready; });
   }
   if (!target) return false;
-  widgetkit::UICamera::ClickObject(target.get());
+  widgets::kit::UICamera::ClickObject(target.get());
   return true;
 }
 

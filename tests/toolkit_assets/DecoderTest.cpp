@@ -21,7 +21,7 @@ TEST_F(Decoders, PackagedFontIsRegisteredUnderItsNameAndLabelsNamingItPrintWithI
   auto* font = asset->Get<resources::FontAsset>();
   ASSERT_TRUE(font) << "decoded as " << asset->asset()->TypeName();
   EXPECT_EQ(font->font()->name(), "Font/simhei");
-  EXPECT_EQ(widgetkit::DynamicFont::Find("Font/simhei"), font->font())
+  EXPECT_EQ(widgets::kit::DynamicFont::Find("Font/simhei"), font->font())
       << "the packaged face, not the system file";
 
   auto* label = Widget<widgets::UILabel>(

@@ -33,7 +33,7 @@ TEST_F(Reader, NamesResolveFromOpenPackagesThenTheDataFolderThenTheFileReader) {
   Write(builtinDir / "Text/loose.json", "data folder");
   Write(dir / "extra/Text/extra.png", "extra folder");
   Write(dir / "secret", "outside");
-  widgetkit::AssetSource::AddFolder((dir / "extra").string());
+  widgets::kit::AssetSource::AddFolder((dir / "extra").string());
 
   struct Case {
     std::string name;
@@ -47,7 +47,7 @@ TEST_F(Reader, NamesResolveFromOpenPackagesThenTheDataFolderThenTheFileReader) {
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes;
     std::string error;
-    bool read = widgetkit::AssetSource::Read(c.name, &bytes, &error);
+    bool read = widgets::kit::AssetSource::Read(c.name, &bytes, &error);
     if (c.want) {
       EXPECT_TRUE(read) << c.name << ": " << error;
       EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.want) << c.name;
@@ -70,7 +70,7 @@ TEST_F(Reader, MissingAtlasFailsWithItsName) {
 // A template whose atlas, texture and font are only in the packages it depends on: nothing
 // loads them as assets; the toolkit reads them from the open packages.
 TEST_F(Reader, TemplateFromAPackageFindsItsAtlasTextureAndFontInItsDependencies) {
-  const int ui = widgetkit::UIRoot::uiLayer();
+  const int ui = widgets::kit::UIRoot::uiLayer();
   nlohmann::json panel = {
       {"name", "Panel"},
       {"layer", ui},
@@ -128,10 +128,10 @@ TEST_F(Reader, TemplateFromAPackageFindsItsAtlasTextureAndFontInItsDependencies)
 // old one working: their new glyphs still reach its texture.
 TEST_F(Reader, LabelsOfAFontReplacedUnderItsNameStillGetTheirNewGlyphs) {
   std::string error;
-  auto first = widgetkit::DynamicFont::FromBytes(
+  auto first = widgets::kit::DynamicFont::FromBytes(
       std::vector<std::uint8_t>(FontBytes().begin(), FontBytes().end()), "Font/swap", &error);
   ASSERT_TRUE(first) << error;
-  widgetkit::DynamicFont::Register("Font/swap", first);
+  widgets::kit::DynamicFont::Register("Font/swap", first);
   auto* label = Widget<widgets::UILabel>(
       Panel(), "label", {0, 0},
       {{"font", "Font/swap"}, {"fontSize", 24}, {"overflowMethod", 2}, {"text", "一"}});
@@ -140,7 +140,8 @@ TEST_F(Reader, LabelsOfAFontReplacedUnderItsNameStillGetTheirNewGlyphs) {
   BuildAndBoot();
   auto asset = LoadAndWait("Font/swap", AssetType::Font);
   ASSERT_EQ(asset->status, resources::LoadableStatus::Success) << asset->error;
-  ASSERT_NE(widgetkit::DynamicFont::Find("Font/swap"), first) << "the packaged face took the name";
+  ASSERT_NE(widgets::kit::DynamicFont::Find("Font/swap"), first)
+      << "the packaged face took the name";
   label->SetText("田");
   gfx::Image image = Render();
   EXPECT_EQ(label->trueTypeFont(), first);

@@ -17,18 +17,18 @@ namespace toolkitassets {
 void ToolkitAssetsTest::SetUp() {
   ResourceTest::SetUp();
   resources::InstallToolkitAssets();
-  widgetkit::AssetSource::ClearFolders();
+  widgets::kit::AssetSource::ClearFolders();
   std::string error;
   ASSERT_TRUE(gfx::Device::Start({kScreen, kScreen}, &error)) << error;
   gfx::Device::SetScreenSize(kScreen, kScreen);
-  root = widgetkit::UIRoot::CreateHierarchy("UI Root", kScreen)->sceneObject();
+  root = widgets::kit::UIRoot::CreateHierarchy("UI Root", kScreen)->sceneObject();
   camera = root->transform().Find("Camera")->sceneObject()->GetComponent<gfx::Camera>();
   camera->SetClearFlags(gfx::CameraClearFlags::SolidColor);
   camera->SetBackgroundColor({0, 0, 1, 1});
 }
 
 void ToolkitAssetsTest::TearDown() {
-  widgetkit::AssetSource::ClearFolders();
+  widgets::kit::AssetSource::ClearFolders();
   ResourceTest::TearDown();
 }
 
@@ -47,7 +47,7 @@ std::shared_ptr<resources::Asset> ToolkitAssetsTest::LoadAndWait(const std::stri
 
 engine::SceneObject* ToolkitAssetsTest::Panel() {
   auto* panel = engine::SceneObject::Create("panel", root);
-  panel->AddComponent<widgetkit::UIPanel>();
+  panel->AddComponent<widgets::kit::UIPanel>();
   return panel;
 }
 
@@ -74,7 +74,7 @@ int ToolkitAssetsTest::WhiteIn(const gfx::Image& image, int x0, int y0, int x1, 
 
 const std::string& FontBytes() {
   static const std::string bytes = [] {
-    std::ifstream in(widgetkit::DynamicFont::kDefaultFontFile, std::ios::binary);
+    std::ifstream in(widgets::kit::DynamicFont::kDefaultFontFile, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

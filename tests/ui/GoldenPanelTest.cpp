@@ -13,7 +13,7 @@
 #include "widgets/kit/DynamicFont.h"
 #include "widgets/kit/UIButton.h"
 #include "widgets/kit/UIRoot.h"
-#include "widgets/kit/UISlider.h"
+#include "widgets/UISlider.h"
 #include "render/InstallPipeline.h"
 #include "widgetkit/UiTestSupport.h"
 #include "widgets/UILabel.h"
@@ -37,9 +37,9 @@ class GoldenPanelTest : public uitest::UiTest {
   void SetUp() override {
     UiTest::SetUp();
     gfx::Device::SetScreenSize(kSize, kSize);
-    widgetkit::AssetSource::ClearFolders();
-    widgetkit::AssetSource::AddFolder(WRENHOLD_SOURCE_DIR "/content/ui");
-    auto* root = widgetkit::UIRoot::CreateHierarchy("UI Root", kSize)->sceneObject();
+    widgets::kit::AssetSource::ClearFolders();
+    widgets::kit::AssetSource::AddFolder(WRENHOLD_SOURCE_DIR "/content/ui");
+    auto* root = widgets::kit::UIRoot::CreateHierarchy("UI Root", kSize)->sceneObject();
     camera = root->transform().Find("Camera")->sceneObject()->GetComponent<gfx::Camera>();
     camera->SetClearFlags(gfx::CameraClearFlags::SolidColor);
     camera->SetBackgroundColor({0.15f, 0.15f, 0.18f, 1});
@@ -61,10 +61,10 @@ class GoldenPanelTest : public uitest::UiTest {
   }
   void BuildPanel(engine::SceneObject* root) {
     auto* panel = engine::SceneObject::Create("panel", root);
-    panel->AddComponent<widgetkit::UIPanel>()->SetDepth(10);
+    panel->AddComponent<widgets::kit::UIPanel>()->SetDepth(10);
     auto atlas = UIAtlas::Find("Atlas/zjm_skilldi");
     ASSERT_TRUE(atlas);
-    auto font = widgetkit::DynamicFont::Find("Font/simhei");
+    auto font = widgets::kit::DynamicFont::Find("Font/simhei");
     ASSERT_TRUE(font);
 
     auto* frame = At<UISprite>(panel, "frame", {0, 0}, 0);
@@ -109,7 +109,7 @@ class GoldenPanelTest : public uitest::UiTest {
     fill->SetAtlas(uitest::SolidAtlas("fill", 4, {80, 200, 120, 255}));
     fill->SetSpriteName("s");
     fill->SetDimensions(88, 12);
-    auto* slider = sliderObject->AddComponent<widgetkit::UISlider>();
+    auto* slider = sliderObject->AddComponent<widgets::UISlider>();
     slider->foregroundWidget = fill->sceneObject();
     slider->SetValue(0.5f);
 
@@ -119,9 +119,9 @@ class GoldenPanelTest : public uitest::UiTest {
     button->SetType(UISprite::Type::Sliced);
     button->SetDimensions(72, 28);
     button->SetColor({0.9f, 0.6f, 0.3f, 1});
-    button->sceneObject()->AddComponent<widgetkit::BoxCollider>();
+    button->sceneObject()->AddComponent<widgets::kit::BoxCollider>();
     button->ResizeCollider();
-    button->sceneObject()->AddComponent<widgetkit::UIButton>();
+    button->sceneObject()->AddComponent<widgets::kit::UIButton>();
     auto* caption = At<UILabel>(button->sceneObject(), "caption", {0, 0}, 3);
     caption->SetTrueTypeFont(font);
     caption->SetOverflow(UILabel::Overflow::ResizeFreely);

@@ -8,13 +8,13 @@
 #include "ui/UIGridContainer.h"
 #include "ui/UIStaticMethod.h"
 #include "widgetkit/UiTestSupport.h"
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 
 namespace {
 
 using ui::UIGridContainer;
-using widgetkit::Pivot;
-using Arrangement = widgetkit::UIGrid::Arrangement;
+using widgets::kit::Pivot;
+using Arrangement = widgets::kit::UIGrid::Arrangement;
 
 class HelpersTest : public uitest::UiTest {
  protected:
@@ -22,7 +22,7 @@ class HelpersTest : public uitest::UiTest {
   UIGridContainer* Grid(int count, int cellWidth = 40) {
     auto* g = engine::SceneObject::Create("grid");
     auto* tmpl = engine::SceneObject::Create("cell", g);
-    tmpl->AddComponent<widgets::UIWidget>()->SetDimensions(cellWidth, 20);
+    tmpl->AddComponent<widgets::kit::UIWidget>()->SetDimensions(cellWidth, 20);
     auto* grid = g->AddComponent<UIGridContainer>();
     grid->controlTemplate = tmpl;
     grid->SetMaxCount(count);
@@ -50,7 +50,7 @@ TEST_F(HelpersTest, CustomActiveLooksOnlyAtTheObjectsOwnFlag) {
   EXPECT_FALSE(go->activeInHierarchy());
   ui::UIStaticMethod::CustomActive(go, false);
   EXPECT_FALSE(go->activeSelf());
-  auto* widget = go->AddComponent<widgets::UIWidget>();
+  auto* widget = go->AddComponent<widgets::kit::UIWidget>();
   ui::UIStaticMethod::CustomActive(widget, true);
   EXPECT_TRUE(go->activeSelf());
   engine::Object::Destroy(go);
@@ -153,7 +153,7 @@ TEST_F(HelpersTest, AWideCellWrapsOntoARowOfItsOwnButNeverLeavesAnEmptyRow) {
     engine::FrameLoop::ResetWorld();
     UIGridContainer* g = Grid(static_cast<int>(c.widths.size()));
     for (std::size_t i = 0; i < c.widths.size(); ++i)
-      g->controlList[i]->GetComponent<widgets::UIWidget>()->SetDimensions(c.widths[i], 20);
+      g->controlList[i]->GetComponent<widgets::kit::UIWidget>()->SetDimensions(c.widths[i], 20);
     g->widthDependLength = true;
     g->maxwidth = 100;
     g->RebuildCells();

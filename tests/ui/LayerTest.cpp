@@ -23,19 +23,19 @@ class LayerTest : public uitest::UiTest {
     UiTest::TearDown();
     core::Singleton<UILayerMgr>::SetInstance(nullptr);
   }
-  engine::SceneObject* MakeRoot() { return widgetkit::UIRoot::CreateHierarchy()->sceneObject(); }
+  engine::SceneObject* MakeRoot() { return widgets::kit::UIRoot::CreateHierarchy()->sceneObject(); }
   // An object with a panel of `depth` on itself and one per entry of `children`.
   engine::SceneObject* PanelGroup(const std::string& name, int depth, std::vector<int> children) {
     auto* o = engine::SceneObject::Create(name);
-    o->AddComponent<widgetkit::UIPanel>()->SetDepth(depth);
+    o->AddComponent<widgets::kit::UIPanel>()->SetDepth(depth);
     for (std::size_t i = 0; i < children.size(); ++i)
       engine::SceneObject::Create("p" + std::to_string(i), o)
-          ->AddComponent<widgetkit::UIPanel>()
+          ->AddComponent<widgets::kit::UIPanel>()
           ->SetDepth(children[i]);
     return o;
   }
   static int Depth(engine::SceneObject* o) {
-    return o->GetComponent<widgetkit::UIPanel>()->depth();
+    return o->GetComponent<widgets::kit::UIPanel>()->depth();
   }
 };
 

@@ -127,7 +127,7 @@ TEST_F(TipsTest, ColourCodesInTheCallersTextColourIt) {
   auto* tip = pool->ShownTips(Kind::Down).back()->text();
   UITips::ShowCenterInfo("[ff0000]AB[-]", 1.5f, 1);
   auto* centre = pool->ShownTips(Kind::Center).back()->text();
-  widgetkit::UIPanel::UpdateAll();
+  widgets::kit::UIPanel::UpdateAll();
 
   // The red tip's own code colours the text around the caller's green part.
   const auto& glyphs = tip->layout().glyphs;

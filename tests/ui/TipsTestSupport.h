@@ -27,10 +27,10 @@ class TipsTest : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     engine::FrameLoop::UseFixedStep(1.0 / 64);
-    widgetkit::AssetSource::ClearFolders();
-    widgetkit::AssetSource::AddFolder(kContent);
+    widgets::kit::AssetSource::ClearFolders();
+    widgets::kit::AssetSource::AddFolder(kContent);
     core::Singleton<ui::UILayerMgr>::SetInstance(nullptr);
-    root = widgetkit::UIRoot::CreateHierarchy()->sceneObject();
+    root = widgets::kit::UIRoot::CreateHierarchy()->sceneObject();
     ui::UILayerMgr::Instance().LayerInit();
     core::UtilityColor::SetColorCodeLookup([](std::int32_t type) -> std::string {
       switch (type) {

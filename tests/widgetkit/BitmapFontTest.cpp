@@ -13,7 +13,7 @@
 
 namespace {
 
-using widgetkit::DynamicFont;
+using widgets::kit::DynamicFont;
 
 // A bitmap strike (here a BDF face) renders one bit a texel, eight texels a byte of its rows.
 const char kBitmapFont[] = R"(STARTFONT 2.1
@@ -45,7 +45,7 @@ TEST(BitmapFont, AGlyphOfABitmapStrikeIsCopiedBitForBit) {
   auto font = DynamicFont::FromBytes(
       std::vector<std::uint8_t>(std::begin(kBitmapFont), std::end(kBitmapFont) - 1), "bdf", &error);
   ASSERT_TRUE(font) << error;
-  widgetkit::GlyphInfo g;
+  widgets::kit::GlyphInfo g;
   ASSERT_TRUE(font->GetGlyph(U'A', 12, &g));
   ASSERT_EQ(g.v1 - g.v0, glm::vec2(9, 4));
   const int x0 = static_cast<int>(std::lround(g.uv0.x * DynamicFont::kTextureSize));
@@ -70,7 +70,7 @@ TEST(BitmapFont, AGlyphLargerThanTheTextureIsNotRendered) {
   ASSERT_TRUE(font) << error;
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
-  widgetkit::GlyphInfo g;
+  widgets::kit::GlyphInfo g;
   for (int size : {1, 12, 24, 61})
     for (char32_t c : std::u32string_view(U"Ag 中更\u00e90"))
       if (font->GetGlyph(c, size, &g)) {

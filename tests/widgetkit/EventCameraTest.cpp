@@ -8,12 +8,12 @@
 #include "platform/gfx/Camera.h"
 #include "widgets/kit/BoxCollider.h"
 #include "widgets/kit/UIRoot.h"
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 
 namespace {
 
 // Records the events its object receives.
-class Recorder : public engine::Component, public widgetkit::EventReceiver {
+class Recorder : public engine::Component, public widgets::kit::EventReceiver {
  public:
   std::vector<std::string>* log = nullptr;
   void Add(const std::string& e) { log->push_back(sceneObject()->name() + "." + e); }
@@ -32,18 +32,18 @@ class EventCameraTest : public uitest::UiTest {
   EventCameraTest() : UiTest(/*withDevice=*/true) {}  // the camera measures the device's screen
   void SetUp() override {
     UiTest::SetUp();
-    root = widgetkit::UIRoot::CreateHierarchy("UI Root", kScreen)->sceneObject();
+    root = widgets::kit::UIRoot::CreateHierarchy("UI Root", kScreen)->sceneObject();
   }
   // A button of `size` units centred at (x, y), in a panel of its own.
   engine::SceneObject* Button(const std::string& name, int panelDepth, float x, float y,
                               int size = 20) {
     auto* panel = engine::SceneObject::Create(name + "Panel", root);
-    panel->AddComponent<widgetkit::UIPanel>()->SetDepth(panelDepth);
+    panel->AddComponent<widgets::kit::UIPanel>()->SetDepth(panelDepth);
     auto* o = engine::SceneObject::Create(name, panel);
     o->transform().SetLocalPosition({x, y, 0});
-    auto* w = o->AddComponent<widgets::UIWidget>();
+    auto* w = o->AddComponent<widgets::kit::UIWidget>();
     w->SetDimensions(size, size);
-    o->AddComponent<widgetkit::BoxCollider>();
+    o->AddComponent<widgets::kit::BoxCollider>();
     w->ResizeCollider();
     o->AddComponent<Recorder>()->log = &log;
     return o;
@@ -82,7 +82,7 @@ TEST_F(EventCameraTest, TheTopmostPanelGetsTheHit) {
   root->transform()
       .Find("overPanel")
       ->sceneObject()
-      ->GetComponent<widgetkit::UIPanel>()
+      ->GetComponent<widgets::kit::UIPanel>()
       ->SetDepth(1);
   Pointer(Px(2, 0), true);
   EXPECT_EQ(log.front(), "under.press");
@@ -91,7 +91,7 @@ TEST_F(EventCameraTest, TheTopmostPanelGetsTheHit) {
 TEST_F(EventCameraTest, ADisabledColliderIsNotHit) {
   auto* b = Button("b", 0, 0, 0);
   engine::FrameLoop::RunFrame();
-  b->GetComponent<widgetkit::BoxCollider>()->SetEnabled(false);
+  b->GetComponent<widgets::kit::BoxCollider>()->SetEnabled(false);
   Pointer(Px(0, 0), true);
   Pointer(Px(0, 0), false);
   EXPECT_TRUE(log.empty());
@@ -122,19 +122,19 @@ TEST_F(EventCameraTest, TwoQuickClicksMakeADoubleClick) {
 
 TEST_F(EventCameraTest, ClickByPath) {
   Button("ok", 0, 0, 0);
-  EXPECT_TRUE(widgetkit::UICamera::ClickObject("UI Root/okPanel/ok"));
+  EXPECT_TRUE(widgets::kit::UICamera::ClickObject("UI Root/okPanel/ok"));
   EXPECT_EQ(log, (std::vector<std::string>{"ok.press", "ok.release", "ok.click"}));
-  EXPECT_FALSE(widgetkit::UICamera::ClickObject("UI Root/missing"));
+  EXPECT_FALSE(widgets::kit::UICamera::ClickObject("UI Root/missing"));
 }
 
 TEST_F(EventCameraTest, TheRootScalesTheDesignHeightToTheScreen) {
-  auto* r = widgetkit::UIRoot::CreateHierarchy("Other Root");
+  auto* r = widgets::kit::UIRoot::CreateHierarchy("Other Root");
   EXPECT_FLOAT_EQ(r->transform().localScale().y, 2.0f / 750.0f);
   auto* cam = r->transform().Find("Camera")->sceneObject()->GetComponent<gfx::Camera>();
   ASSERT_TRUE(cam);
   EXPECT_TRUE(cam->orthographic());
-  EXPECT_EQ(cam->cullingMask(), 1 << widgetkit::UIRoot::uiLayer());
-  EXPECT_EQ(r->sceneObject()->layer(), widgetkit::UIRoot::uiLayer());
+  EXPECT_EQ(cam->cullingMask(), 1 << widgets::kit::UIRoot::uiLayer());
+  EXPECT_EQ(r->sceneObject()->layer(), widgets::kit::UIRoot::uiLayer());
 }
 
 }  // namespace

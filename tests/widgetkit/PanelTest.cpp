@@ -9,8 +9,8 @@
 
 namespace {
 
-using widgetkit::UIPanel;
 using widgets::UISprite;
+using widgets::kit::UIPanel;
 
 class PanelTest : public uitest::UiTest {
  protected:
@@ -101,7 +101,7 @@ TEST_F(PanelTest, QuadsAreInThePanelsSpace) {
   group->transform().SetLocalPosition({10, 20, 0});
   group->transform().SetLocalScale(glm::vec3(2.0f));
   UISprite* s = Sprite(group, a, 0);
-  s->mPivot = widgets::UIWidget::Pivot::BottomLeft;
+  s->mPivot = widgets::kit::UIWidget::Pivot::BottomLeft;
   UIPanel::UpdateAll();
   const auto& dc = panel->GetComponent<UIPanel>()->drawCalls().front();
   ASSERT_EQ(dc->verts().size(), 4u);

@@ -23,7 +23,7 @@ class PixelTest : public uitest::UiTest {
   PixelTest() : UiTest(true) {}
   void SetUp() override {
     UiTest::SetUp();
-    root = widgetkit::UIRoot::CreateHierarchy("UI Root", kScreen)->sceneObject();
+    root = widgets::kit::UIRoot::CreateHierarchy("UI Root", kScreen)->sceneObject();
     camera = root->transform().Find("Camera")->sceneObject()->GetComponent<gfx::Camera>();
     camera->SetClearFlags(gfx::CameraClearFlags::SolidColor);
     camera->SetBackgroundColor({0, 0, 1, 1});
@@ -41,7 +41,7 @@ class PixelTest : public uitest::UiTest {
   static bool IsBackground(glm::ivec4 c) { return c.r < 8 && c.g < 8 && c.b > 247; }
   engine::SceneObject* Panel(int depth) {
     auto* p = engine::SceneObject::Create("panel" + std::to_string(depth), root);
-    p->AddComponent<widgetkit::UIPanel>()->SetDepth(depth);
+    p->AddComponent<widgets::kit::UIPanel>()->SetDepth(depth);
     return p;
   }
   engine::SceneObject* root = nullptr;
@@ -50,7 +50,7 @@ class PixelTest : public uitest::UiTest {
 
 TEST_F(PixelTest, AChineseLabelWithOutlineDrawsOnlyWhereItsGlyphsAre) {
   auto* label = MakeWidget<UILabel>(Panel(0), "label");
-  label->SetTrueTypeFont(widgetkit::DynamicFont::Find("Font/simhei"));
+  label->SetTrueTypeFont(widgets::kit::DynamicFont::Find("Font/simhei"));
   label->SetOverflow(UILabel::Overflow::ResizeFreely);
   label->SetFontSize(24);
   label->effectStyle = UILabel::Effect::Outline;
@@ -149,10 +149,10 @@ TEST_F(PixelTest, TheDeeperPanelIsOnTop) {
   auto* b = Panel(1);
   square(a, red, -5);
   square(b, green, 5);
-  b->GetComponent<widgetkit::UIPanel>()->SetDepth(1);
-  a->GetComponent<widgetkit::UIPanel>()->SetDepth(2);
+  b->GetComponent<widgets::kit::UIPanel>()->SetDepth(1);
+  a->GetComponent<widgets::kit::UIPanel>()->SetDepth(2);
   EXPECT_EQ(At(Render(), 0, 0), glm::ivec4(255, 0, 0, 255));
-  a->GetComponent<widgetkit::UIPanel>()->SetDepth(0);
+  a->GetComponent<widgets::kit::UIPanel>()->SetDepth(0);
   gfx::Image img = Render();
   EXPECT_EQ(At(img, 0, 0), glm::ivec4(0, 255, 0, 255));
   EXPECT_EQ(At(img, -12, 0), glm::ivec4(255, 0, 0, 255));

@@ -18,11 +18,11 @@ class SpriteGeometryTest : public uitest::UiTest {
     s->SetType(UISprite::Type::Sliced);
     s->mPivot = UISprite::Pivot::BottomLeft;
     s->SetDimensions(w, h);
-    widgetkit::UIPanel::UpdateAll();
+    widgets::kit::UIPanel::UpdateAll();
     return s;
   }
   // The distinct x (or y) edges of the quads.
-  static std::set<float> Edges(const widgetkit::UIGeometry& g, int axis) {
+  static std::set<float> Edges(const widgets::kit::UIGeometry& g, int axis) {
     std::set<float> out;
     for (const auto& v : g.verts) out.insert(v[axis]);
     return out;
@@ -56,7 +56,7 @@ TEST_F(SpriteGeometryTest, ASlicedSpriteIsNotSmallerThanItsBorders) {
   EXPECT_EQ(s->width(), 16);
   // Made smaller directly, the borders shrink together.
   s->SetDimensions(8, 40);
-  widgetkit::UIPanel::UpdateAll();
+  widgets::kit::UIPanel::UpdateAll();
   EXPECT_EQ(Edges(s->geometry(), 0), (std::set<float>{0.0f, 4.0f, 8.0f}));
 }
 
@@ -68,7 +68,7 @@ TEST_F(SpriteGeometryTest, DrawRegionCropsASimpleSpriteAndItsPicture) {
   s->SetDimensions(100, 20);
   s->drawRegion = {0, 0, 0.5f, 1};
   s->MarkAsChanged();
-  widgetkit::UIPanel::UpdateAll();
+  widgets::kit::UIPanel::UpdateAll();
   const auto& g = s->geometry();
   ASSERT_EQ(g.quadCount(), 1);
   EXPECT_EQ(g.verts[2], glm::vec3(50, 20, 0));
@@ -90,7 +90,7 @@ TEST_F(SpriteGeometryTest, AnUnknownSpriteDrawsNothing) {
   auto* s = MakeWidget<UISprite>(MakePanel());
   s->SetAtlas(uitest::SolidAtlas("x", 8, {255, 255, 255, 255}));
   s->SetSpriteName("missing");
-  widgetkit::UIPanel::UpdateAll();
+  widgets::kit::UIPanel::UpdateAll();
   EXPECT_EQ(s->geometry().quadCount(), 0);
 }
 

@@ -7,13 +7,14 @@
 #include "widgets/kit/UIButton.h"
 #include "widgets/kit/UIGrid.h"
 #include "widgets/kit/UIRoot.h"
-#include "widgets/kit/UISlider.h"
+#include "widgets/UISlider.h"
 #include "widgets/kit/UITweener.h"
 #include "widgets/UISprite.h"
 
 namespace {
 
-using namespace widgetkit;
+using namespace widgets::kit;
+using widgets::UISlider;
 
 // Frames of 1/64 s: binary fractions keep the tween clock exact.
 class TweenTest : public uitest::UiTest {
@@ -106,11 +107,11 @@ TEST_F(SliderTest, ValueCropsTheForegroundOrFillsAFilledSprite) {
 TEST_F(SliderTest, PressingSetsTheValueWhereThePointerIs) {
   auto* root = UIRoot::CreateHierarchy("UI Root", kScreen)->sceneObject();
   auto* slider = engine::SceneObject::Create("slider", root);
-  auto* bg = slider->AddComponent<widgets::UIWidget>();
+  auto* bg = slider->AddComponent<widgets::kit::UIWidget>();
   bg->SetDimensions(40, 10);  // x from -20 to 20
   slider->AddComponent<BoxCollider>();
   bg->ResizeCollider();
-  auto* fg = MakeWidget<widgets::UIWidget>(slider, "fg");
+  auto* fg = MakeWidget<widgets::kit::UIWidget>(slider, "fg");
   auto* s = slider->AddComponent<UISlider>();
   s->backgroundWidget = slider;
   s->foregroundWidget = fg->sceneObject();
@@ -128,7 +129,7 @@ TEST(UIButtonTest, PressTintsAndClickRunsOnlyWhileEnabled) {
   engine::FrameLoop::ResetWorld();
   auto* o = engine::SceneObject::Create("b");
   o->AddComponent<UIPanel>();
-  auto* w = o->AddComponent<widgets::UIWidget>();
+  auto* w = o->AddComponent<widgets::kit::UIWidget>();
   o->AddComponent<BoxCollider>();
   auto* b = o->AddComponent<UIButton>();
   int clicks = 0;

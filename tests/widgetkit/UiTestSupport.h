@@ -29,8 +29,8 @@ class UiTest : public ::testing::Test {
   void SetUp() override {
     testing_support::ResetEngine();
     engine::EngineLog::SetConsole(false);
-    widgetkit::UIPanel::stats() = {};
-    widgetkit::UICamera::ResetInput();
+    widgets::kit::UIPanel::stats() = {};
+    widgets::kit::UICamera::ResetInput();
     if (withDevice_) {
       std::string error;
       ASSERT_TRUE(gfx::Device::Start({kScreen, kScreen}, &error)) << error;
@@ -45,7 +45,7 @@ class UiTest : public ::testing::Test {
   // An object with a panel, at the top of the scene.
   engine::SceneObject* MakePanel(const std::string& name = "panel", int depth = 0) {
     auto* o = engine::SceneObject::Create(name);
-    o->AddComponent<widgetkit::UIPanel>()->SetDepth(depth);
+    o->AddComponent<widgets::kit::UIPanel>()->SetDepth(depth);
     return o;
   }
   template <class T>

@@ -23,7 +23,7 @@ class EventListenerTest : public uitest::UiTest {
   }
   engine::SceneObject* Clickable() {
     auto* go = engine::SceneObject::Create("button");
-    go->AddComponent<widgetkit::BoxCollider>();
+    go->AddComponent<widgets::kit::BoxCollider>();
     return go;
   }
   // Runs frames until the game clock reads `seconds` (0.01 s frames).
@@ -51,9 +51,9 @@ TEST_F(EventListenerTest, ClicksCloserThanTheIntervalAreDropped) {
       ++delivered;
     };
     At(c.first);
-    widgetkit::UICamera::ClickObject(go);
+    widgets::kit::UICamera::ClickObject(go);
     At(c.second);
-    widgetkit::UICamera::ClickObject(go);
+    widgets::kit::UICamera::ClickObject(go);
     EXPECT_EQ(delivered, c.wantDelivered) << "clicks at " << c.first << " and " << c.second;
   }
 }
@@ -84,7 +84,7 @@ TEST_F(EventListenerTest, WithoutAnEnabledColliderOnlyDragsGetThrough) {
   l->onDrag = [&](engine::SceneObject*, glm::vec2) { got.push_back("drag"); };
   l->onDragEnd = [&](engine::SceneObject*) { got.push_back("dragend"); };
   At(1.0);
-  go->GetComponent<widgetkit::BoxCollider>()->SetEnabled(false);
+  go->GetComponent<widgets::kit::BoxCollider>()->SetEnabled(false);
   l->OnPress(true);
   l->OnDragStart();
   l->OnDrag({1, 0});

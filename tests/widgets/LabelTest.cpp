@@ -16,7 +16,7 @@ using Overflow = UILabel::Overflow;
 
 class LabelTest : public uitest::UiTest {
  protected:
-  static void SetUpTestSuite() { font = widgetkit::DynamicFont::Find("Font/simhei"); }
+  static void SetUpTestSuite() { font = widgets::kit::DynamicFont::Find("Font/simhei"); }
   UILabel* Label(Overflow overflow = Overflow::ResizeFreely, int size = 20) {
     auto* l = MakeWidget<UILabel>(MakePanel(), "label");
     l->SetTrueTypeFont(font);
@@ -25,13 +25,13 @@ class LabelTest : public uitest::UiTest {
     return l;
   }
   // Marks the label as filled, so that hasChanges() shows the next change.
-  static void Settle() { widgetkit::UIPanel::UpdateAll(); }
-  static inline std::shared_ptr<widgetkit::DynamicFont> font;
+  static void Settle() { widgets::kit::UIPanel::UpdateAll(); }
+  static inline std::shared_ptr<widgets::kit::DynamicFont> font;
 };
 
 TEST_F(LabelTest, TheDefaultFontLoads) {
   ASSERT_TRUE(font) << "the CJK face behind Font/simhei";
-  widgetkit::GlyphInfo g;
+  widgets::kit::GlyphInfo g;
   EXPECT_TRUE(font->GetGlyph(U'字', 20, &g));
   EXPECT_GT(g.v1.x - g.v0.x, 10.0f);
   EXPECT_GT(g.advance, 15.0f);
@@ -72,7 +72,7 @@ TEST_F(LabelTest, TheSetterChangesOnlyWhatDiffersFromTheStoredText) {
 
 TEST_F(LabelTest, ClearingAnEmptyTextOnlyRefitsTheCollider) {
   UILabel* l = Label(Overflow::ClampContent);
-  auto* box = l->sceneObject()->AddComponent<widgetkit::BoxCollider>();
+  auto* box = l->sceneObject()->AddComponent<widgets::kit::BoxCollider>();
   l->autoResizeBoxCollider = true;
   l->SetText("");
   Settle();
@@ -224,9 +224,9 @@ TEST_F(LabelTest, WithoutAFontNothingIsProcessed) {
 TEST_F(LabelTest, AFullFontTextureStartsOverAndLabelsPrintAgain) {
   std::string error;
   std::vector<std::uint8_t> bytes;
-  ASSERT_TRUE(
-      widgetkit::AssetSource::ReadFile(widgetkit::DynamicFont::kDefaultFontFile, &bytes, &error));
-  auto own = widgetkit::DynamicFont::FromBytes(bytes, "own", &error);
+  ASSERT_TRUE(widgets::kit::AssetSource::ReadFile(widgets::kit::DynamicFont::kDefaultFontFile,
+                                                  &bytes, &error));
+  auto own = widgets::kit::DynamicFont::FromBytes(bytes, "own", &error);
   ASSERT_TRUE(own) << error;
   UILabel* l = Label();
   l->SetTrueTypeFont(own);
@@ -238,7 +238,7 @@ TEST_F(LabelTest, AFullFontTextureStartsOverAndLabelsPrintAgain) {
       U"一二三四五六七八九十百千万亿甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥", 250);
   EXPECT_GT(own->version(), before);
   engine::FrameLoop::RunFrame();  // the label notices and prints again
-  widgetkit::GlyphInfo g;
+  widgets::kit::GlyphInfo g;
   ASSERT_TRUE(own->GetGlyph(U'字', 20, &g));
   EXPECT_EQ(l->geometry().uvs[0], g.uv0);
 }

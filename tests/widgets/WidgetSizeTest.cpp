@@ -5,13 +5,13 @@
 
 #include "widgets/kit/BoxCollider.h"
 #include "widgetkit/UiTestSupport.h"
-#include "widgets/UIWidget.h"
-#include "widgets/WidgetMath.h"
+#include "widgets/kit/UIWidget.h"
+#include "widgets/kit/WidgetMath.h"
 #include "widgets/WidgetTools.h"
 
 namespace {
 
-using widgets::UIWidget;
+using widgets::kit::UIWidget;
 using Aspect = UIWidget::AspectRatioSource;
 using Pivot = UIWidget::Pivot;
 
@@ -81,7 +81,7 @@ TEST_F(WidgetSizeTest, SetDimensionsWithTheSameSizeChangesNothing) {
 
 TEST_F(WidgetSizeTest, SetDimensionsFitsTheColliderWhenAsked) {
   UIWidget* w = Widget(40, 20, Pivot::BottomLeft);
-  auto* box = w->sceneObject()->AddComponent<widgetkit::BoxCollider>();
+  auto* box = w->sceneObject()->AddComponent<widgets::kit::BoxCollider>();
   w->autoResizeBoxCollider = true;
   w->SetDimensions(60, 30);
   EXPECT_EQ(box->size, glm::vec3(60, 30, 0));
@@ -190,7 +190,7 @@ TEST_F(WidgetSizeTest, AdjustWidgetKeepsTheMinimumSizeAndThePivot) {
     w->mWidth = 20;
     w->mHeight = 20;
     w->mPivot = c.pivot;
-    widgets::WidgetMath::AdjustWidget(w, c.left, c.bottom, c.right, c.top);
+    widgets::kit::WidgetMath::AdjustWidget(w, c.left, c.bottom, c.right, c.top);
     std::string what = "pivot " + std::to_string(int(c.pivot)) + " sides " +
                        std::to_string(c.left) + "," + std::to_string(c.bottom) + "," +
                        std::to_string(c.right) + "," + std::to_string(c.top);
@@ -204,7 +204,7 @@ TEST_F(WidgetSizeTest, AdjustWidgetKeepsTheMinimumSizeAndThePivot) {
 TEST_F(WidgetSizeTest, AdjustWidgetFollowsTheWidgetsScale) {
   UIWidget* w = Widget(20, 20, Pivot::BottomLeft);
   w->transform().SetLocalScale(glm::vec3(2.0f));
-  widgets::WidgetMath::AdjustWidget(w, 5, 0, 0, 0);
+  widgets::kit::WidgetMath::AdjustWidget(w, 5, 0, 0, 0);
   EXPECT_EQ(w->width(), 15);
   EXPECT_FLOAT_EQ(w->transform().localPosition().x, 10.0f);  // 5 local units are 10 outside
 }

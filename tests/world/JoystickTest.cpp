@@ -11,9 +11,9 @@
 
 namespace {
 
-using widgetkit::EventTriggerType;
-using widgetkit::PointerEventData;
-using widgetkit::RectTransform;
+using widgets::kit::EventTriggerType;
+using widgets::kit::PointerEventData;
+using widgets::kit::RectTransform;
 using world::Joystick;
 
 // A camera that maps screen pixels to world units one to one, a touch area at world (32, 32)
@@ -119,7 +119,7 @@ TEST_F(JoystickTest, ASecondPointerDoesNotTakeOverTheStick) {
 }
 
 TEST_F(JoystickTest, PointerEventsDriveTheStick) {
-  auto* input = cam->sceneObject()->AddComponent<widgetkit::PointerInput>();
+  auto* input = cam->sceneObject()->AddComponent<widgets::kit::PointerInput>();
   input->eventCamera = cam;
   for (auto [pos, down] : std::vector<std::pair<glm::vec2, bool>>{
            {{42, 32}, true}, {{62, 32}, true}, {{242, 32}, true}})
@@ -148,7 +148,7 @@ TEST_F(JoystickTest, ASecondRegistrationReplacesTheFirst) {
   EXPECT_EQ(t->triggers->size(), 2u);
   PointerEventData d;
   t->Execute(EventTriggerType::Drag, &d);
-  widgetkit::BaseEventData other;
+  widgets::kit::BaseEventData other;
   t->Execute(EventTriggerType::Drag, &other);
   EXPECT_EQ(got, (std::vector<std::string>{"b", "b(no pointer data)"}));
 }
@@ -157,12 +157,12 @@ TEST_F(JoystickTest, StartRegistersOnlyWithTheSwitchAndFindsTheCamera) {
   testing_support::LogCapture capture;
   const std::vector<std::string>& errors = capture.errors();
   // Camera set: no look-up, no error.
-  EXPECT_TRUE(stick->sceneObject()->GetComponent<widgetkit::EventTrigger>());
+  EXPECT_TRUE(stick->sceneObject()->GetComponent<widgets::kit::EventTrigger>());
   EXPECT_TRUE(errors.empty());
 
   auto* bare = engine::SceneObject::Create("bare")->AddComponent<Joystick>();
   engine::FrameLoop::RunFrame();
-  EXPECT_FALSE(bare->sceneObject()->GetComponent<widgetkit::EventTrigger>()) << "no switch";
+  EXPECT_FALSE(bare->sceneObject()->GetComponent<widgets::kit::EventTrigger>()) << "no switch";
   EXPECT_EQ(errors.size(), 1u) << "no camera and no UICamera";
 
   auto* named = engine::SceneObject::Create("UICamera");

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace widgetkit {
+namespace widgets::kit {
 namespace {
 struct State {
   AssetSource::Reader reader;
@@ -70,4 +70,4 @@ bool AssetSource::ReadFile(const std::string& path, std::vector<std::uint8_t>* o
   return true;
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

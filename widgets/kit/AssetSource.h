@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // Where the toolkit reads the bytes of its fonts, atlases and textures. The default reader
 // takes a name as a file path, absolute or below one of the added folders; the package loader
@@ -30,4 +30,4 @@ class AssetSource {
   static bool ReadFile(const std::string& path, std::vector<std::uint8_t>* out, std::string* error);
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -6,7 +6,7 @@
 #include "platform/engine/SceneObject.h"
 #include "widgets/kit/Fields.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 namespace {
 std::vector<BoxCollider*>& registry() {
   static auto* list = new std::vector<BoxCollider*>();
@@ -60,4 +60,4 @@ std::optional<float> BoxCollider::Raycast(const glm::vec3& origin,
   return glm::length(hitWorld - origin);
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

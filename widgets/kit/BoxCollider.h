@@ -6,7 +6,7 @@
 
 #include "platform/engine/Component.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // A box in the object's own space that the event camera's rays hit. A box of zero depth is a
 // rectangle in the plane z = center.z.
@@ -26,4 +26,4 @@ class BoxCollider : public engine::Component {
   void ReadFields(const nlohmann::json& fields) override;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

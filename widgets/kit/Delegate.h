@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // A chain of callbacks run in the order they were added. Assigning replaces the chain, `+=`
 // adds to it. Callbacks added or cleared while it runs take effect the next time.
@@ -45,4 +45,4 @@ class Delegate {
   std::vector<Fn> chain_;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -7,7 +7,7 @@
 #include "platform/gfx/MeshRenderer.h"
 #include "platform/gfx/Shader.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 namespace {
 // The texture times the vertex colour, blended over what is drawn, with no depth test or write
 // and no culling: the render queue orders the interface.
@@ -81,4 +81,4 @@ void DrawCallRenderer::ApplyVisibility() {
   if (renderer_ && object_) renderer_->SetEnabled(visible_ && !empty_);
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

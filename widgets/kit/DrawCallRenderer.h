@@ -18,7 +18,7 @@ class Material;
 class MeshRenderer;
 }  // namespace gfx
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // The graphics side of a draw call: a mesh renderer on a scene object of its own, with the
 // batch's mesh and a material of the UI shader in the batch's render queue.
@@ -51,4 +51,4 @@ class DrawCallRenderer {
   bool empty_ = true;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

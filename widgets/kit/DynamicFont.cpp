@@ -14,7 +14,7 @@
 #include "widgets/kit/AssetSource.h"
 #include "widgets/kit/GpuBridge.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 namespace {
 FT_Library Library() {
   static FT_Library lib = [] {
@@ -295,4 +295,4 @@ void DynamicFont::StartOver() {
   dirty_ = dirtyAll_ = true;
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

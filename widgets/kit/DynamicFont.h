@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Object.h"
 #include "platform/gfx/Image.h"
 #include "widgets/kit/GlyphSource.h"
@@ -15,7 +16,7 @@ namespace gfx {
 class Texture2D;
 }
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // A TrueType/OpenType font (TTF or the first face of a TTC) rasterised by FreeType on demand
 // into one texture, glyph by glyph and size by size. When the texture is full it starts over
@@ -26,7 +27,7 @@ class DynamicFont : public GlyphSource, public engine::Object {
   static constexpr int kTextureSize = 1024;
   // The shell's CJK font and the file that carries it when no package provides it.
   static constexpr const char* kDefaultFontName = "Font/simhei";
-  static constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  static constexpr const char* kDefaultFontFile = engine::Application::kSystemFontFile;
 
   ~DynamicFont() override;
 
@@ -77,4 +78,4 @@ class DynamicFont : public GlyphSource, public engine::Object {
   std::unique_ptr<gfx::Texture2D> texture_;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

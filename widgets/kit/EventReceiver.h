@@ -6,7 +6,7 @@ namespace engine {
 class SceneObject;
 }
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // The named events of the event camera. A component that implements this receives the events
 // of its scene object; every method does nothing unless overridden.
@@ -30,4 +30,4 @@ class EventReceiver {
   virtual void OnTooltip(bool /*show*/) {}
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

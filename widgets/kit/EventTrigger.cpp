@@ -6,7 +6,7 @@
 #include "platform/gfx/Camera.h"
 #include "widgets/kit/RectTransform.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 namespace {
 // Sibling indices from the root: later in this order is drawn later, so on top.
 std::vector<int> TreeOrder(engine::SceneObject* o) {
@@ -82,4 +82,4 @@ void PointerInput::OnUpdate() {
   }
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

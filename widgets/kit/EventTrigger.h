@@ -12,7 +12,7 @@ namespace gfx {
 class Camera;
 }
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // The pointer events of the engine's own UI components.
 enum class EventTriggerType {
@@ -78,4 +78,4 @@ class PointerInput : public engine::Component {
   PointerEventData data_;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

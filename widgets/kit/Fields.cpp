@@ -5,7 +5,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/JsonNumber.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 namespace {
 const nlohmann::json* Get(const nlohmann::json& fields, std::string_view key) {
   if (!fields.is_object()) return nullptr;
@@ -142,4 +142,4 @@ bool ParseHexColor(std::string_view text, glm::vec4* out) {
   return true;
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

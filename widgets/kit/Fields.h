@@ -7,7 +7,7 @@
 
 #include "widgets/kit/Pivot.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // Readers of serialized template fields: each leaves `out` unchanged when the key is missing, and
 // when it holds a value of another kind or one out of the field's range, which is refused with
@@ -34,4 +34,4 @@ void ReadEnum(const nlohmann::json& fields, std::string_view key, E& out) {
 // "rrggbb" or "rrggbbaa" (hex digits of either case); false for anything else.
 bool ParseHexColor(std::string_view text, glm::vec4* out);
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -6,7 +6,7 @@ namespace gfx {
 class Texture;
 }
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // One printable character: its quad relative to the pen on the baseline (y up), how far the
 // pen moves, and where it lies in the font's texture.
@@ -35,4 +35,4 @@ class GlyphSource {
   virtual unsigned version() const { return 0; }
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

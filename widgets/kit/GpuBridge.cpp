@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace widgetkit {
+namespace widgets::kit {
 
 bool GpuBridge::DeviceRunning() {
   return gfx::Device::started();
@@ -46,4 +46,4 @@ void GpuBridge::UpdateTextureRegion(gfx::Texture2D* texture, const gfx::Image& i
   texture->UpdateRegion(x, image.height - (y + h), w, h, rows);
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -11,7 +11,7 @@ namespace gfx {
 class Texture2D;
 }
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // The few graphics calls the toolkit's CPU side makes: PNG decoding and texture uploads.
 class GpuBridge {
@@ -28,4 +28,4 @@ class GpuBridge {
                                   int w, int h);
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace widgetkit {
+namespace widgets::kit {
 
 engine::SceneObject* FindByRelativePath(engine::SceneObject* from, std::string_view path) {
   if (!from) return nullptr;
@@ -24,4 +24,4 @@ void ResolveOnce(engine::SceneObject* from, engine::ObjectRef<engine::SceneObjec
   path.clear();
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

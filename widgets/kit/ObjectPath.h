@@ -5,7 +5,7 @@
 
 #include "platform/engine/SceneObject.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // The object a template names by a path relative to `from`: each leading "../" steps up one
 // parent, the rest goes down by child names; "" and "." are `from` itself. Null when missing.
@@ -15,4 +15,4 @@ engine::SceneObject* FindByRelativePath(engine::SceneObject* from, std::string_v
 void ResolveOnce(engine::SceneObject* from, engine::ObjectRef<engine::SceneObject>& ref,
                  std::string& path);
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

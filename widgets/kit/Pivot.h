@@ -3,7 +3,7 @@
 #include <glm/glm.hpp>
 #include <string_view>
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // Where a rectangle's origin lies inside it.
 enum class Pivot {
@@ -28,4 +28,4 @@ inline glm::vec2 PivotOffset(Pivot p) {
 // "TopLeft", "Center", ... or the number; Center for anything else.
 Pivot PivotFromName(std::string_view name);
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -7,7 +7,7 @@
 #include "platform/gfx/Camera.h"
 #include "widgets/kit/Fields.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 WRENHOLD_COMPONENT(RectTransform);
 
@@ -70,4 +70,4 @@ bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rec
   return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -9,7 +9,7 @@ namespace gfx {
 class Camera;
 }
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // The rectangle of the engine's own UI components: anchors in the parent's rectangle (as
 // fractions), a pivot and a size. The anchored position is the pivot's offset from the anchor
@@ -43,4 +43,4 @@ class RectTransformUtility {
                                            const gfx::Camera* camera);
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

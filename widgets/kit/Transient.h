@@ -3,7 +3,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // A member that a copy does not take over: caches and registrations of a component must start
 // empty in its clone (the engine clones components through their copy constructors).
@@ -29,4 +29,4 @@ struct Transient {
   operator const T&() const { return value; }
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

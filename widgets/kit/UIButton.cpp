@@ -5,9 +5,9 @@
 #include "widgets/kit/BoxCollider.h"
 #include "widgets/kit/Fields.h"
 #include "widgets/kit/ObjectPath.h"
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 WRENHOLD_COMPONENT(UIButton);
 
@@ -24,7 +24,7 @@ void UIButton::SetIsEnabled(bool on) {
 void UIButton::OnStart() {
   ResolveOnce(sceneObject(), tweenTarget, targetPath);
   if (!tweenTarget) tweenTarget = sceneObject();
-  if (auto* w = tweenTarget->GetComponent<widgets::UIWidget>()) defaultColor = w->color();
+  if (auto* w = tweenTarget->GetComponent<widgets::kit::UIWidget>()) defaultColor = w->color();
   if (!isEnabled()) Tint(disabledColor);
 }
 
@@ -49,7 +49,7 @@ void UIButton::RemapReferences(const engine::CloneMap& map) {
 
 void UIButton::Tint(const glm::vec4& c) {
   engine::SceneObject* target = tweenTarget.get();
-  if (auto* w = target ? target->GetComponent<widgets::UIWidget>() : nullptr) w->SetColor(c);
+  if (auto* w = target ? target->GetComponent<widgets::kit::UIWidget>() : nullptr) w->SetColor(c);
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -8,7 +8,7 @@
 #include "widgets/kit/Delegate.h"
 #include "widgets/kit/EventReceiver.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // A clickable widget: tints its target while pressed (grey while disabled) and runs onClick.
 // Disabling the button disables its collider, so it stops receiving events.
@@ -35,4 +35,4 @@ class UIButton : public engine::Component, public EventReceiver {
   std::string targetPath;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

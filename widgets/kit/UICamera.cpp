@@ -10,9 +10,9 @@
 #include "platform/gfx/Camera.h"
 #include "widgets/kit/BoxCollider.h"
 #include "widgets/kit/Fields.h"
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 namespace {
 struct PointerState {
   engine::ObjectRef<engine::SceneObject> pressed;
@@ -37,9 +37,9 @@ std::vector<UICamera*>& cameras() {
 // What decides which of several hits is on top: the widget on the object, else the topmost
 // widget below it.
 int DepthOf(engine::SceneObject* o) {
-  if (auto* w = o->GetComponent<widgets::UIWidget>()) return w->raycastDepth();
+  if (auto* w = o->GetComponent<widgets::kit::UIWidget>()) return w->raycastDepth();
   int best = INT_MIN;
-  for (auto* w : o->GetComponentsInChildren<widgets::UIWidget>())
+  for (auto* w : o->GetComponentsInChildren<widgets::kit::UIWidget>())
     best = std::max(best, w->raycastDepth());
   return best;
 }
@@ -220,4 +220,4 @@ void UICamera::ProcessPointer() {
   }
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

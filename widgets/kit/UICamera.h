@@ -13,7 +13,7 @@ namespace gfx {
 class Camera;
 }
 
-namespace widgetkit {
+namespace widgets::kit {
 
 class BoxCollider;
 
@@ -70,4 +70,4 @@ class UICamera : public engine::Component {
   void ProcessPointer();
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

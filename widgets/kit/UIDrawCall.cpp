@@ -1,9 +1,9 @@
 #include "widgets/kit/UIDrawCall.h"
 
 #include "widgets/kit/DrawCallRenderer.h"
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 UIDrawCall::UIDrawCall() = default;
 UIDrawCall::~UIDrawCall() = default;
@@ -26,11 +26,11 @@ void UIDrawCall::SetSortingOrder(int order) {
   if (renderer_) renderer_->SetSortingOrder(order);
 }
 
-void UIDrawCall::Fill(std::span<widgets::UIWidget* const> widgets) {
+void UIDrawCall::Fill(std::span<widgets::kit::UIWidget* const> widgets) {
   verts_.clear();
   uvs_.clear();
   cols_.clear();
-  for (const widgets::UIWidget* w : widgets) {
+  for (const widgets::kit::UIWidget* w : widgets) {
     const UIGeometry& g = w->geometry();
     verts_.insert(verts_.end(), g.panelVerts.begin(), g.panelVerts.end());
     uvs_.insert(uvs_.end(), g.uvs.begin(), g.uvs.end());
@@ -76,4 +76,4 @@ engine::SceneObject* UIDrawCall::rendererObject() const {
   return renderer_ ? renderer_->object() : nullptr;
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -13,11 +13,9 @@ namespace engine {
 class SceneObject;
 class Transform;
 }  // namespace engine
-namespace widgets {
-class UIWidget;
-}
+namespace widgets::kit {
 
-namespace widgetkit {
+class UIWidget;
 
 class DrawCallRenderer;
 
@@ -40,7 +38,7 @@ class UIDrawCall {
 
   // Merges the widgets' panel-space geometry (keeps capacity: no allocation when the size
   // does not grow) and hands it to the renderer.
-  void Fill(std::span<widgets::UIWidget* const> widgets);
+  void Fill(std::span<UIWidget* const> widgets);
   // Places the batch where the panel is, on its layer.
   void SyncTransform(const engine::Transform& panel, int layer);
   void SetVisible(bool visible);
@@ -73,4 +71,4 @@ class UIDrawCall {
   std::unique_ptr<DrawCallRenderer> renderer_;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

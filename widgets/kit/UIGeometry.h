@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // One widget's triangles: quads of four vertices (bottom-left, top-left, top-right,
 // bottom-right) in the widget's own space, and the same moved into its panel's space. The
@@ -36,4 +36,4 @@ struct UIGeometry {
   }
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -9,7 +9,7 @@
 #include "platform/engine/Time.h"
 #include "widgets/kit/Fields.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 WRENHOLD_COMPONENT(UIGrid);
 WRENHOLD_COMPONENT(SpringPosition);
@@ -93,4 +93,4 @@ void SpringPosition::ReadFields(const nlohmann::json& fields) {
   ReadField(fields, "strength", strength);
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -10,7 +10,7 @@ namespace engine {
 class Transform;
 }
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // Lays its active children out on a raster of cells, line by line.
 class UIGrid : public engine::Component {
@@ -50,4 +50,4 @@ class SpringPosition : public engine::Component {
   void ReadFields(const nlohmann::json& fields) override;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -6,9 +6,9 @@
 #include "platform/engine/SceneObject.h"
 #include "widgets/kit/DynamicFont.h"
 #include "widgets/kit/Fields.h"
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 namespace {
 struct PanelList {
   std::vector<UIPanel*> panels;
@@ -25,7 +25,7 @@ bool DrawsBefore(const UIPanel* a, const UIPanel* b) {
   return a->GetInstanceID() < b->GetInstanceID();
 }
 
-bool WidgetBefore(const widgets::UIWidget* a, const widgets::UIWidget* b) {
+bool WidgetBefore(const widgets::kit::UIWidget* a, const widgets::kit::UIWidget* b) {
   if (a->depth() != b->depth()) return a->depth() < b->depth();
   if (a->mainTexture() != b->mainTexture()) return a->mainTexture() < b->mainTexture();
   return a->GetInstanceID() < b->GetInstanceID();
@@ -85,19 +85,19 @@ std::array<glm::vec3, 4> UIPanel::localCorners() const {
 }
 
 void UIPanel::MarkWidgetsChanged() {
-  for (widgets::UIWidget* w : *widgets_) w->mChanged = true;
+  for (widgets::kit::UIWidget* w : *widgets_) w->mChanged = true;
   for (UIPanel* p : panelList().panels)
     if (p != this && p->transform().IsChildOf(&transform()))
-      for (widgets::UIWidget* w : *p->widgets_) w->mChanged = true;
+      for (widgets::kit::UIWidget* w : *p->widgets_) w->mChanged = true;
 }
 
-void UIPanel::AddWidget(widgets::UIWidget* w) {
+void UIPanel::AddWidget(widgets::kit::UIWidget* w) {
   if (std::find(widgets_->begin(), widgets_->end(), w) != widgets_->end()) return;
   widgets_->push_back(w);
   sortWidgets_ = true;
 }
 
-void UIPanel::RemoveWidget(widgets::UIWidget* w) {
+void UIPanel::RemoveWidget(widgets::kit::UIWidget* w) {
   auto it = std::find(widgets_->begin(), widgets_->end(), w);
   if (it == widgets_->end()) return;
   widgets_->erase(it);
@@ -106,7 +106,7 @@ void UIPanel::RemoveWidget(widgets::UIWidget* w) {
 }
 
 void UIPanel::AdoptWidgetsBelow() {
-  for (widgets::UIWidget* w : sceneObject()->GetComponentsInChildren<widgets::UIWidget>()) {
+  for (widgets::kit::UIWidget* w : sceneObject()->GetComponentsInChildren<widgets::kit::UIWidget>()) {
     if (w->mPanel.value == this || !w->isActiveAndEnabled()) continue;
     if (Find(w->sceneObject()) != this) continue;
     if (w->mPanel.value) w->mPanel.value->RemoveWidget(w);
@@ -135,7 +135,7 @@ void UIPanel::OnDisable() {
 }
 
 void UIPanel::OnDestroy() {
-  for (widgets::UIWidget* w : *widgets_) {
+  for (widgets::kit::UIWidget* w : *widgets_) {
     w->mPanel = nullptr;
     w->drawCall = nullptr;
     w->mCheckedVersion = ~0u;  // look for another panel at the next update
@@ -184,7 +184,7 @@ void UIPanel::UpdateSelf() {
     sortWidgets_ = false;
     rebuild_ = true;
   }
-  for (widgets::UIWidget* w : *widgets_)
+  for (widgets::kit::UIWidget* w : *widgets_)
     if (w->UpdateGeometry(worldToLocal_, version) && w->drawCall) w->drawCall->dirty = true;
   // A texture made after the batches were formed (device started late) needs new batches.
   for (auto& dc : *drawCalls_)
@@ -194,7 +194,7 @@ void UIPanel::UpdateSelf() {
   for (auto& dc : *drawCalls_) {
     if (!dc->dirty) continue;
     dc->Fill(
-        std::span<widgets::UIWidget* const>(widgets_->data() + dc->firstWidget, dc->widgetCount));
+        std::span<widgets::kit::UIWidget* const>(widgets_->data() + dc->firstWidget, dc->widgetCount));
     dc->dirty = false;
     ++stats().drawCallFills;
   }
@@ -225,4 +225,4 @@ void UIPanel::RebuildDrawCalls() {
   calls.resize(used);
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

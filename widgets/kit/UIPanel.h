@@ -7,11 +7,9 @@
 #include "widgets/kit/UIDrawCall.h"
 #include "widgets/kit/UIRect.h"
 
-namespace widgets {
-class UIWidget;
-}
+namespace widgets::kit {
 
-namespace widgetkit {
+class UIWidget;
 
 // Counters of the panels' work, for tests and benchmarks.
 struct PanelStats {
@@ -40,11 +38,11 @@ class UIPanel : public UIRect {
   void SetSortingOrder(int order);
   std::array<glm::vec3, 4> localCorners() const override;
 
-  const std::vector<widgets::UIWidget*>& widgets() const { return *widgets_; }
+  const std::vector<UIWidget*>& widgets() const { return *widgets_; }
   const std::vector<std::unique_ptr<UIDrawCall>>& drawCalls() const { return *drawCalls_; }
 
-  void AddWidget(widgets::UIWidget* w);
-  void RemoveWidget(widgets::UIWidget* w);
+  void AddWidget(UIWidget* w);
+  void RemoveWidget(UIWidget* w);
   void SortWidgets() { sortWidgets_ = true; }
   void RebuildAllDrawCalls() { rebuild_ = true; }
   // Marks every widget of this panel and of the panels below it to be filled again.
@@ -70,7 +68,7 @@ class UIPanel : public UIRect {
   void RebuildDrawCalls();
   void AdoptWidgetsBelow();
 
-  Transient<std::vector<widgets::UIWidget*>> widgets_;
+  Transient<std::vector<UIWidget*>> widgets_;
   Transient<std::vector<std::unique_ptr<UIDrawCall>>> drawCalls_;
   Transient<bool> sortWidgets_;
   Transient<bool> rebuild_;
@@ -79,4 +77,4 @@ class UIPanel : public UIRect {
   Transient<glm::mat4> worldToLocal_{glm::mat4(1.0f)};
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

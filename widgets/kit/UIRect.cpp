@@ -6,7 +6,7 @@
 #include "widgets/kit/Fields.h"
 #include "widgets/kit/ObjectPath.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 namespace {
 void ReadAnchor(const nlohmann::json& fields, const char* key, UIRect::AnchorPoint& a) {
   if (!fields.is_object() || !fields.contains(key)) return;
@@ -106,4 +106,4 @@ void UIRect::UpdateAnchors() {
   OnAnchor(l, b, r, t);
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

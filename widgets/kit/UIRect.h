@@ -8,7 +8,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneObject.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // Base of everything with a rectangle in the interface (widgets and panels): the four side
 // anchors, alpha and corners.
@@ -71,4 +71,4 @@ class UIRect : public engine::Component {
   float ResolveSide(const AnchorPoint& a, bool horizontal, float fallback) const;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -7,7 +7,7 @@
 #include "widgets/kit/UICamera.h"
 #include "widgets/kit/UIPanel.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 WRENHOLD_COMPONENT(UIRoot);
 
@@ -55,4 +55,4 @@ UIRoot* UIRoot::CreateHierarchy(const std::string& name, int height) {
   return root;
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

@@ -9,7 +9,7 @@ namespace gfx {
 class Camera;
 }
 
-namespace widgetkit {
+namespace widgets::kit {
 
 class UICamera;
 
@@ -39,4 +39,4 @@ class UIRoot : public engine::Component {
   void ReadFields(const nlohmann::json& fields) override;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

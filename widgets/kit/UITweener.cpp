@@ -8,7 +8,7 @@
 #include "widgets/kit/Fields.h"
 #include "widgets/kit/UIRect.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 WRENHOLD_COMPONENT(TweenPosition);
 WRENHOLD_COMPONENT(TweenScale);
@@ -110,4 +110,4 @@ float TweenAlpha::Current() const {
   return rect ? rect->alpha() : 1.0f;
 }
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

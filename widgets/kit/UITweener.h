@@ -8,7 +8,7 @@
 #include "platform/engine/SceneObject.h"
 #include "widgets/kit/Delegate.h"
 
-namespace widgetkit {
+namespace widgets::kit {
 
 // Base of the tweens: moves a value from `from` to `to` over `duration` seconds of scaled time
 // (unscaled with ignoreTimeScale), starting `delay` seconds after it is enabled or reset. A
@@ -123,4 +123,4 @@ class TweenAlpha : public ValueTween<float> {
   float Current() const override;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets::kit

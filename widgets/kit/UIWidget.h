@@ -10,18 +10,16 @@
 namespace gfx {
 class Texture;
 }
-namespace widgetkit {
+namespace widgets::kit {
+
 class UIPanel;
 class UIDrawCall;
-}  // namespace widgetkit
-
-namespace widgets {
 
 // A rectangle of the interface that its panel draws: size, pivot, depth, colour, anchors and
 // the aspect rule. Subclasses fill the geometry (sprites, textures, labels).
-class UIWidget : public widgetkit::UIRect {
+class UIWidget : public UIRect {
  public:
-  using Pivot = widgetkit::Pivot;
+  using Pivot = widgets::kit::Pivot;  // qualified: the alias takes the enum's own name
   enum class AspectRatioSource { Free = 0, BasedOnWidth = 1, BasedOnHeight = 2 };
 
   glm::vec4 mColor{1.0f};
@@ -50,7 +48,7 @@ class UIWidget : public widgetkit::UIRect {
   // --- placement and look ---
   Pivot pivot() const { return mPivot; }
   void SetPivot(Pivot p);
-  glm::vec2 pivotOffset() const { return widgetkit::PivotOffset(mPivot); }
+  glm::vec2 pivotOffset() const { return PivotOffset(mPivot); }
   int depth() const { return mDepth; }
   void SetDepth(int depth);
   const glm::vec4& color() const { return mColor; }
@@ -74,8 +72,8 @@ class UIWidget : public widgetkit::UIRect {
 
   // --- what the panel reads ---
   virtual gfx::Texture* mainTexture() const { return nullptr; }
-  widgetkit::UIPanel* panel() const { return mPanel.value; }
-  const widgetkit::UIGeometry& geometry() const { return *mGeometry; }
+  UIPanel* panel() const { return mPanel.value; }
+  const UIGeometry& geometry() const { return *mGeometry; }
   // Refills and re-places the geometry when needed; true when the panel's copy is stale.
   bool UpdateGeometry(const glm::mat4& panelWorldToLocal, unsigned panelVersion);
   bool hasChanges() const { return mChanged; }
@@ -88,7 +86,7 @@ class UIWidget : public widgetkit::UIRect {
 
  protected:
   // Adds the widget's quads in local space, colours with the final alpha.
-  virtual void OnFill(widgetkit::UIGeometry& /*geometry*/) {}
+  virtual void OnFill(UIGeometry& /*geometry*/) {}
   void OnAnchor(float left, float bottom, float right, float top) override;
   // The colour to fill with: the widget's colour with the final alpha.
   glm::vec4 drawingColor() const { return {mColor.r, mColor.g, mColor.b, mFinalAlpha.value}; }
@@ -98,20 +96,20 @@ class UIWidget : public widgetkit::UIRect {
   bool mChanged = true;
 
  private:
-  friend class widgetkit::UIPanel;
+  friend class UIPanel;
   void FindPanel();
 
-  widgetkit::Transient<widgetkit::UIPanel*> mPanel{nullptr};
-  widgetkit::Transient<widgetkit::UIGeometry> mGeometry;
-  widgetkit::Transient<float> mFinalAlpha{1.0f};
-  widgetkit::Transient<unsigned> mCheckedVersion{~0u};
-  widgetkit::Transient<unsigned> mGeoVersion{~0u};
-  widgetkit::Transient<unsigned> mGeoPanelVersion{~0u};
-  widgetkit::Transient<glm::mat4> mLastMatrix{glm::mat4(0.0f)};
+  Transient<UIPanel*> mPanel{nullptr};
+  Transient<UIGeometry> mGeometry;
+  Transient<float> mFinalAlpha{1.0f};
+  Transient<unsigned> mCheckedVersion{~0u};
+  Transient<unsigned> mGeoVersion{~0u};
+  Transient<unsigned> mGeoPanelVersion{~0u};
+  Transient<glm::mat4> mLastMatrix{glm::mat4(0.0f)};
 
  public:
   // Panel bookkeeping: the draw call this widget's geometry is batched into.
-  widgetkit::Transient<widgetkit::UIDrawCall*> drawCall{nullptr};
+  Transient<UIDrawCall*> drawCall{nullptr};
 };
 
-}  // namespace widgets
+}  // namespace widgets::kit

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace widgets {
+namespace widgets::kit {
 
 class UIWidget;
 
@@ -14,4 +14,4 @@ class WidgetMath {
   static void AdjustWidget(UIWidget* w, float left, float bottom, float right, float top);
 };
 
-}  // namespace widgets
+}  // namespace widgets::kit

@@ -1,16 +1,16 @@
-#include "widgets/kit/UISlider.h"
+#include "widgets/UISlider.h"
 
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/gfx/Camera.h"
+#include "widgets/UISprite.h"
 #include "widgets/kit/Fields.h"
 #include "widgets/kit/ObjectPath.h"
 #include "widgets/kit/UICamera.h"
-#include "widgets/UISprite.h"
 
-namespace widgetkit {
+namespace widgets {
 
 WRENHOLD_COMPONENT(UISlider);
 
@@ -30,10 +30,10 @@ void UISlider::ForceUpdate() {
   bool inverted =
       fillDirection == FillDirection::RightToLeft || fillDirection == FillDirection::TopToBottom;
   if (auto* fgObject = foregroundWidget.get()) {
-    auto* sprite = fgObject->GetComponent<widgets::UISprite>();
-    if (sprite && sprite->type() == widgets::UISprite::Type::Filled) {
+    auto* sprite = fgObject->GetComponent<UISprite>();
+    if (sprite && sprite->type() == UISprite::Type::Filled) {
       sprite->SetFillAmount(mValue);
-    } else if (auto* w = fgObject->GetComponent<widgets::UIWidget>()) {
+    } else if (auto* w = fgObject->GetComponent<kit::UIWidget>()) {
       glm::vec4 r(0, 0, 1, 1);
       float lo = inverted ? 1.0f - mValue : 0.0f, hi = inverted ? 1.0f : mValue;
       if (horizontal) {
@@ -50,7 +50,7 @@ void UISlider::ForceUpdate() {
     }
   }
   auto* bgObject = backgroundWidget.get();
-  auto* bg = bgObject ? bgObject->GetComponent<widgets::UIWidget>() : nullptr;
+  auto* bg = bgObject ? bgObject->GetComponent<kit::UIWidget>() : nullptr;
   if (auto* t = thumb.get(); t && bg) {
     auto c = bg->localCorners();
     float f = inverted ? 1.0f - mValue : mValue;
@@ -69,12 +69,12 @@ void UISlider::OnStart() {
 }
 
 void UISlider::ReadFields(const nlohmann::json& fields) {
-  ReadField(fields, "value", mValue);
-  ReadField(fields, "foreground", foregroundPath);
-  ReadField(fields, "background", backgroundPath);
-  ReadField(fields, "thumb", thumbPath);
-  ReadEnum(fields, "fillDirection", fillDirection);
-  ReadField(fields, "numberOfSteps", numberOfSteps);
+  kit::ReadField(fields, "value", mValue);
+  kit::ReadField(fields, "foreground", foregroundPath);
+  kit::ReadField(fields, "background", backgroundPath);
+  kit::ReadField(fields, "thumb", thumbPath);
+  kit::ReadEnum(fields, "fillDirection", fillDirection);
+  kit::ReadField(fields, "numberOfSteps", numberOfSteps);
 }
 
 void UISlider::RemapReferences(const engine::CloneMap& map) {
@@ -84,25 +84,25 @@ void UISlider::RemapReferences(const engine::CloneMap& map) {
 }
 
 void UISlider::ResolvePaths() {
-  ResolveOnce(sceneObject(), foregroundWidget, foregroundPath);
-  ResolveOnce(sceneObject(), backgroundWidget, backgroundPath);
-  ResolveOnce(sceneObject(), thumb, thumbPath);
+  kit::ResolveOnce(sceneObject(), foregroundWidget, foregroundPath);
+  kit::ResolveOnce(sceneObject(), backgroundWidget, backgroundPath);
+  kit::ResolveOnce(sceneObject(), thumb, thumbPath);
 }
 
 void UISlider::OnPress(bool pressed) {
-  if (pressed) SetValueFromScreen(UICamera::currentTouchPosition());
+  if (pressed) SetValueFromScreen(kit::UICamera::currentTouchPosition());
 }
 
 void UISlider::OnDrag(glm::vec2) {
-  SetValueFromScreen(UICamera::currentTouchPosition());
+  SetValueFromScreen(kit::UICamera::currentTouchPosition());
 }
 
 void UISlider::SetValueFromScreen(glm::vec2 screen) {
   ResolvePaths();
   engine::SceneObject* bgObject = backgroundWidget.get();
   if (!bgObject) bgObject = foregroundWidget.get();
-  auto* bg = bgObject ? bgObject->GetComponent<widgets::UIWidget>() : nullptr;
-  UICamera* ui = UICamera::current();
+  auto* bg = bgObject ? bgObject->GetComponent<kit::UIWidget>() : nullptr;
+  kit::UICamera* ui = kit::UICamera::current();
   gfx::Camera* cam = ui ? ui->camera() : nullptr;
   if (!bg || !cam) return;
   glm::vec3 origin, dir;
@@ -122,4 +122,4 @@ void UISlider::SetValueFromScreen(glm::vec2 screen) {
   SetValue(inverted ? 1.0f - f : f);
 }
 
-}  // namespace widgetkit
+}  // namespace widgets

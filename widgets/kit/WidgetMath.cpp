@@ -1,10 +1,10 @@
-#include "widgets/WidgetMath.h"
+#include "widgets/kit/WidgetMath.h"
 
 #include <cmath>
 
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 
-namespace widgets {
+namespace widgets::kit {
 namespace {
 int Whole(float v) {
   return static_cast<int>(std::floor(v + 0.5f));
@@ -48,4 +48,4 @@ void WidgetMath::AdjustWidget(UIWidget* w, float left, float bottom, float right
   if (w->topAnchor.target) w->topAnchor.absolute += t;
 }
 
-}  // namespace widgets
+}  // namespace widgets::kit

@@ -1,4 +1,4 @@
-#include "widgets/UIWidget.h"
+#include "widgets/kit/UIWidget.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -7,9 +7,9 @@
 #include "widgets/kit/BoxCollider.h"
 #include "widgets/kit/Fields.h"
 #include "widgets/kit/UIPanel.h"
-#include "widgets/WidgetMath.h"
+#include "widgets/kit/WidgetMath.h"
 
-namespace widgets {
+namespace widgets::kit {
 namespace {
 // Nearest integer, halves to the even neighbour.
 int RoundHalfEven(float v) {
@@ -161,7 +161,7 @@ void UIWidget::MarkAsChanged() {
 
 void UIWidget::ResizeCollider() {
   if (!isActiveAndEnabled()) return;
-  auto* box = sceneObject()->GetComponent<widgetkit::BoxCollider>();
+  auto* box = sceneObject()->GetComponent<BoxCollider>();
   if (!box) return;
   auto c = localCorners();
   box->center = glm::vec3((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f, box->center.z);
@@ -186,7 +186,7 @@ bool UIWidget::UpdateGeometry(const glm::mat4& panelWorldToLocal, unsigned /*pan
     mFinalAlpha = CalculateFinalAlpha();
     if (mFinalAlpha.value > 0.001f && mWidth > 0 && mHeight > 0) OnFill(*mGeometry);
     filled = true;
-    ++widgetkit::UIPanel::stats().widgetFills;
+    ++UIPanel::stats().widgetFills;
   }
   unsigned version = transform().version();
   if (!filled && version == mGeoVersion.value) return false;
@@ -199,7 +199,7 @@ bool UIWidget::UpdateGeometry(const glm::mat4& panelWorldToLocal, unsigned /*pan
 }
 
 void UIWidget::FindPanel() {
-  widgetkit::UIPanel* p = widgetkit::UIPanel::Find(sceneObject());
+  UIPanel* p = UIPanel::Find(sceneObject());
   if (p == mPanel.value) return;
   if (mPanel.value) mPanel.value->RemoveWidget(this);
   mPanel = p;
@@ -244,14 +244,14 @@ void UIWidget::OnAnchor(float left, float bottom, float right, float top) {
 
 void UIWidget::ReadFields(const nlohmann::json& fields) {
   UIRect::ReadFields(fields);
-  widgetkit::ReadColor(fields, "color", mColor);
-  widgetkit::ReadField(fields, "pivot", mPivot);
-  widgetkit::ReadField(fields, "width", mWidth);
-  widgetkit::ReadField(fields, "height", mHeight);
-  widgetkit::ReadField(fields, "depth", mDepth);
-  widgetkit::ReadEnum(fields, "keepAspectRatio", keepAspectRatio);
-  widgetkit::ReadField(fields, "aspectRatio", aspectRatio);
-  widgetkit::ReadField(fields, "autoResizeBoxCollider", autoResizeBoxCollider);
+  ReadColor(fields, "color", mColor);
+  ReadField(fields, "pivot", mPivot);
+  ReadField(fields, "width", mWidth);
+  ReadField(fields, "height", mHeight);
+  ReadField(fields, "depth", mDepth);
+  ReadEnum(fields, "keepAspectRatio", keepAspectRatio);
+  ReadField(fields, "aspectRatio", aspectRatio);
+  ReadField(fields, "autoResizeBoxCollider", autoResizeBoxCollider);
 }
 
-}  // namespace widgets
+}  // namespace widgets::kit

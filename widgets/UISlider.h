@@ -8,15 +8,11 @@
 #include "widgets/kit/EventReceiver.h"
 
 namespace widgets {
-class UIWidget;
-}
-
-namespace widgetkit {
 
 // A value from 0 to 1 shown by a foreground widget over a background: a filled sprite fills
 // to the value, any other widget is drawn up to it. Pressing or dragging on the slider's
 // collider sets the value from the pointer.
-class UISlider : public engine::Component, public EventReceiver {
+class UISlider : public engine::Component, public kit::EventReceiver {
  public:
   enum class FillDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
@@ -25,7 +21,7 @@ class UISlider : public engine::Component, public EventReceiver {
   engine::ObjectRef<engine::SceneObject> thumb;
   FillDirection fillDirection = FillDirection::LeftToRight;
   int numberOfSteps = 0;  // 0 or 1: continuous
-  Delegate<> onChange;
+  kit::Delegate<> onChange;
 
   float value() const { return mValue; }
   void SetValue(float v);
@@ -45,4 +41,4 @@ class UISlider : public engine::Component, public EventReceiver {
   std::string foregroundPath, backgroundPath, thumbPath;
 };
 
-}  // namespace widgetkit
+}  // namespace widgets

@@ -1,19 +1,19 @@
-#include "core/UtilityObj.h"
+#include "widgets/UtilityObj.h"
 
 #include <stdexcept>
 
+#include "platform/engine/SceneObject.h"
 #include "widgets/kit/UIPanel.h"
 
-// Core sits below the widget toolkit: the panel numbering it offers is built with the toolkit.
-namespace core {
+namespace widgets {
 
 int UtilityObj::SetPanelDepth(engine::SceneObject* panelGroup, int depth) {
   if (!panelGroup || panelGroup->IsDestroying())
     throw std::invalid_argument("SetPanelDepth: the panel group is missing");
-  auto panels = panelGroup->GetComponentsInChildren<widgetkit::UIPanel>(true);
+  auto panels = panelGroup->GetComponentsInChildren<widgets::kit::UIPanel>(true);
   for (std::size_t i = 0; i < panels.size(); ++i)
     if (panels[i]->depth() < kKeptPanelDepth) panels[i]->SetDepth(depth + static_cast<int>(i));
   return depth + static_cast<int>(panels.size());
 }
 
-}  // namespace core
+}  // namespace widgets
