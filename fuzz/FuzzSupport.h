@@ -75,12 +75,4 @@ class TempFolder {
   std::string path_;
 };
 
-// Calls a private member the way the class itself would, without changing the class: an
-// explicit instantiation may name private members, and the friend it defines hands the member
-// pointer out. `Tag` names the member's type as `type`.
-template <class Tag, typename Tag::type Member>
-struct Expose {
-  friend typename Tag::type Get(Tag) { return Member; }
-};
-
 }  // namespace fuzz
