@@ -10,17 +10,14 @@ namespace {
 using startup::EntryList;
 
 void RequireChoice(const EntryList& list) {
-  fuzz::Require(list.pieces >= 2, "a choice has two pieces or more");
-  fuzz::Require(list.entries.size() <= list.pieces, "no more entries than pieces");
-  fuzz::Require((list.entries.size() < list.pieces) == !list.error.empty(),
-                "the reading stops early only with a reason");
-  fuzz::Require(list.error.empty() || list.badValue, "a stop is a value of the wrong kind");
+  fuzz::Require(list.entries.size() >= 2 && list.error.empty(), "a choice has two pieces or more");
   for (const startup::ServerEntry& entry : list.entries) {
+    fuzz::Require(!(entry.usable && !entry.error.empty()), "an entry is usable or stops, not both");
     if (!entry.usable) {
-      fuzz::Require(entry.name.empty(), "a hidden cell has no name");
+      fuzz::Require(entry.name.empty() && entry.id == 0, "a hidden cell has no id and no name");
       continue;
     }
-    // The name is one piece between separators; the id is the number the piece starts with.
+    // The name is one piece between separators.
     fuzz::Require(entry.name.find_first_of(",#") == std::string::npos,
                   "an entry's name holds no separator");
   }

@@ -20,25 +20,19 @@ EntryList Answer(EntryList::Outcome outcome, std::string reason = {}, bool badVa
   return list;
 }
 
-// The pieces of "data" in order, up to the first whose id is no integer.
-EntryList ReadPieces(const std::vector<std::string>& pieces) {
-  EntryList list = Answer(EntryList::Outcome::Choose);
-  list.pieces = pieces.size();
-  for (const std::string& piece : pieces) {
-    const std::vector<std::string> parts = SplitText(piece, '#');
-    if (parts.size() < 2) {
-      list.entries.emplace_back();
-      continue;
-    }
-    try {
-      list.entries.push_back({true, ParseInt32(parts[0]), parts[1]});
-    } catch (const std::invalid_argument& e) {
-      list.error = e.what();
-      list.badValue = true;
-      break;
-    }
+ServerEntry ReadPiece(const std::string& piece) {
+  const std::vector<std::string> parts = SplitText(piece, '#');
+  ServerEntry entry;
+  if (parts.size() < 2) return entry;
+  try {
+    entry.id = ParseInt32(parts[0]);
+  } catch (const std::invalid_argument& e) {
+    entry.error = e.what();
+    return entry;
   }
-  return list;
+  entry.usable = true;
+  entry.name = parts[1];
+  return entry;
 }
 
 }  // namespace
@@ -60,7 +54,9 @@ EntryList ReadEntryList(std::string_view text) {
                     "the entry list's \"data\" is not a text: " + data->dump());
     const std::vector<std::string> pieces = SplitText(resources::JsonText(*data, "data"), ',');
     if (pieces.size() < 2) return Answer(EntryList::Outcome::GoOn);
-    return ReadPieces(pieces);
+    EntryList list = Answer(EntryList::Outcome::Choose);
+    for (const std::string& piece : pieces) list.entries.push_back(ReadPiece(piece));
+    return list;
   } catch (const std::invalid_argument& e) {
     // A key present with a null value.
     return Answer(EntryList::Outcome::Refused, e.what(), true);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,11 +13,12 @@ namespace startup {
 // bytes and gives a value or a reason; the panels act on it, the fuzz targets check it.
 
 // One piece of the entry list's "data" ("<id>#<name>"): a piece without both leaves its cell
-// hidden.
+// hidden; one whose id is no 32-bit integer ends the list there, saying why in `error`.
 struct ServerEntry {
   bool usable = false;
   std::int32_t id = 0;
   std::string name;
+  std::string error;
 };
 
 struct EntryList {
@@ -29,11 +29,9 @@ struct EntryList {
     Refused,      // the list cannot lead anywhere
   };
   Outcome outcome = Outcome::Refused;
-  // Choose: the pieces of "data" (two or more), and those read, in order. The reading stops
-  // at the first piece whose id is no 32-bit integer; `error` then says why.
-  std::size_t pieces = 0;
+  // Choose: the pieces of "data" in order, two or more.
   std::vector<ServerEntry> entries;
-  // Why the list is refused, or where the reading of its pieces stopped.
+  // Why the list is refused.
   std::string error;
   // `error` is a value of the wrong kind, which the chooser logs as an error of the list.
   bool badValue = false;

@@ -129,12 +129,17 @@ void UIChooseVersionPanel::ParseResInfoJsonData(const std::string& text) {
 void UIChooseVersionPanel::ShowEntries(const EntryList& list, const std::string& text) {
   ui::UIGridContainer* entryGrid = grid();
   if (!entryGrid) throw std::runtime_error(std::string("no entry grid at ") + kGridPath);
-  entryGrid->SetMaxCount(static_cast<int>(list.pieces));
+  entryGrid->SetMaxCount(static_cast<int>(list.entries.size()));
   auto& items = entryGrid->controlList;
+  const ServerEntry* stop = nullptr;
   for (std::size_t i = 0; i < items.size() && i < list.entries.size(); ++i, setUpCells_ = i) {
     engine::SceneObject* item = items[i].get();
     if (!item) continue;
     const ServerEntry& entry = list.entries[i];
+    if (!entry.error.empty()) {
+      stop = &entry;
+      break;
+    }
     if (!entry.usable) {
       item->SetActive(false);
       continue;
@@ -148,11 +153,10 @@ void UIChooseVersionPanel::ShowEntries(const EntryList& list, const std::string&
     label->SetText(entry.name);
   }
   // A piece that could not be read ends the list; the entries before it still lead on.
-  const bool stopped = !list.error.empty() && setUpCells_ < items.size();
-  if (stopped) LogCaught(kListErrorPrefix, std::invalid_argument(list.error));
+  if (stop) LogCaught(kListErrorPrefix, std::invalid_argument(stop->error));
   HideUnusableCells(setUpCells_);
   if (usableEntries_ == 0)
-    Fail(stopped ? list.error : "no entry of the list has an id and a name: " + text);
+    Fail(stop ? stop->error : "no entry of the list has an id and a name: " + text);
 }
 
 void UIChooseVersionPanel::HideUnusableCells(std::size_t first) {
