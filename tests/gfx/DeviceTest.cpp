@@ -129,6 +129,16 @@ TEST(PngDecode, AChunkLongerThanTheFileIsRefusedWithAReason) {
   std::string error;
   ASSERT_TRUE(DecodePng(emptyFirst, &back, &error)) << error;
   EXPECT_EQ(back.rgba, img.rgba);
+  // The same chunk last, its CRC cut off by the file's end: stb would still copy it. Without
+  // image data the file is refused.
+  for (std::size_t crcBytes : {0, 3}) {
+    std::vector<std::uint8_t> emptyCut(png.begin(),
+                                       png.begin() + static_cast<std::ptrdiff_t>(idat));
+    emptyCut.insert(emptyCut.end(), std::begin(empty), std::end(empty) - 4 + crcBytes);
+    error.clear();
+    EXPECT_FALSE(DecodePng(emptyCut, &back, &error)) << crcBytes;
+    EXPECT_NE(error, "") << crcBytes;
+  }
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes = png;
     if (c.idatLength)
