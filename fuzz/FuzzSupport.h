@@ -58,11 +58,14 @@ class MemoryFile {
   std::string path_;
 };
 
-// A temporary folder for the run, removed at its end.
+// A temporary folder for the run, removed at its end. In memory where the system has a
+// memory file system: a disk's file system may write a file out at each close after it was
+// truncated or renamed over (ext4 does), which made a target wait on the disk for each input.
 class TempFolder {
  public:
   explicit TempFolder(const char* name) {
-    std::string pattern = std::string("/tmp/fuzz-") + name + "-XXXXXX";
+    const char* parent = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(parent) + "/fuzz-" + name + "-XXXXXX";
     Require(mkdtemp(pattern.data()) != nullptr, "temporary folder");
     path_ = pattern;
   }
@@ -73,14 +76,6 @@ class TempFolder {
 
  private:
   std::string path_;
-};
-
-// Calls a private member the way the class itself would, without changing the class: an
-// explicit instantiation may name private members, and the friend it defines hands the member
-// pointer out. `Tag` names the member's type as `type`.
-template <class Tag, typename Tag::type Member>
-struct Expose {
-  friend typename Tag::type Get(Tag) { return Member; }
 };
 
 }  // namespace fuzz

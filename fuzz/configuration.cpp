@@ -1,37 +1,41 @@
-// The client configuration fetched from the configuration endpoint, read by the start module's
-// own reader (resource addresses, resource version, the dialog switch).
-#include <stdexcept>
+// The client configuration fetched from the configuration endpoint, by the configuration
+// check's reader (startup::ReadClientConfiguration): resource addresses, resource version, the
+// dialog switch. Addresses from the network are http or https.
+#include <regex>
 #include <string>
 
 #include "FuzzSupport.h"
-#include "platform/engine/EngineLog.h"
 #include "resources/Versions.h"
-#include "startup/CheckVersionLogic.h"
+#include "startup/ServerAnswers.h"
 
-// Tags of the private members the readers are reached by (see fuzz::Expose).
-namespace fuzz {
+namespace {
 
-struct ConfigurationReader {
-  using type = bool (startup::CheckVersionLogic::*)(const std::string&);
-  friend type Get(ConfigurationReader);
-};
+using resources::Versions;
 
-}  // namespace fuzz
+// A scheme as addresses write it: a letter, then letters, digits, "+", "-" or ".", then ":".
+bool HasScheme(const std::string& address) {
+  static const std::regex scheme("[A-Za-z][A-Za-z0-9+.-]*:");
+  return std::regex_search(address, scheme, std::regex_constants::match_continuous);
+}
 
-template struct fuzz::Expose<fuzz::ConfigurationReader,
-                             &startup::CheckVersionLogic::ParseResInfoJsonData>;
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (engine::EngineLog::SetConsole(false), true);
-  (void)quiet;
-  resources::Versions::Reset();
-  startup::CheckVersionLogic logic;
-  try {
-    (logic.*Get(fuzz::ConfigurationReader{}))(std::string(fuzz::Text(data, size)));
-  } catch (const std::exception&) {
-    // E.g. a key present with a null value: the check's guard logs it ("Error code 2").
+  Versions::Reset();
+  const startup::ClientConfiguration config =
+      startup::ReadClientConfiguration(fuzz::Text(data, size));
+  // Whatever was read, a resource address taken names no other scheme than the web's; one
+  // without a scheme is refused by the update check that would use it (IsWebAddress).
+  fuzz::Require(!HasScheme(Versions::ResUrl) || Versions::IsWebAddress(Versions::ResUrl),
+                "an accepted resource address is http or https");
+  if (!config.ok()) {
+    fuzz::Require(!config.resVersion && !config.showUpdateTip, "a refusal sets nothing");
+    return 0;
   }
-  // Every resource address is built from what was read, whatever it held.
-  (void)resources::Versions::GetDownloadURL("Version.json");
+  fuzz::Require(!config.notAnObject, "an accepted configuration is an object");
+  // The files are asked below the resource address, so under its scheme.
+  const std::string versionFile = Versions::GetDownloadURL("Version.json");
+  fuzz::Require(Versions::IsWebAddress(versionFile) == Versions::IsWebAddress(Versions::ResUrl),
+                "the download address is a web address only under a web resource address");
   return 0;
 }

@@ -1,64 +1,43 @@
-// The server-entry list from the entry-list endpoint, read by the start module's chooser into
-// a real entry grid (one labelled button per entry).
-#include <memory>
-#include <stdexcept>
+// The server-entry list from the entry-list endpoint, by the chooser's reader
+// (startup::ReadEntryList): going on, cells to choose from, or a reason.
 #include <string>
 
 #include "FuzzSupport.h"
-#include "platform/engine/EngineLog.h"
-#include "platform/engine/FrameLoop.h"
-#include "platform/engine/SceneObject.h"
-#include "startup/UIChooseVersionPanel.h"
-#include "startup/UIManagerHot.h"
-#include "ui/UIGridContainer.h"
-#include "widgets/UILabel.h"
-
-// Tags of the private members the readers are reached by (see fuzz::Expose).
-namespace fuzz {
-
-struct ListReader {
-  using type = void (startup::UIChooseVersionPanel::*)(const std::string&);
-  friend type Get(ListReader);
-};
-
-struct PanelSlot {
-  using type = engine::ObjectRef<engine::SceneObject> startup::UIChooseVersionPanel::*;
-  friend type Get(PanelSlot);
-};
-
-}  // namespace fuzz
+#include "startup/ServerAnswers.h"
 
 namespace {
 
-// The chooser's template as far as the reader looks: "view/grid" with an item holding "name".
-engine::SceneObject* MakePanel() {
-  auto* panel = engine::SceneObject::Create("UIChooseVersionPanel(Clone)");
-  auto* view = engine::SceneObject::Create("view", panel);
-  auto* gridObject = engine::SceneObject::Create("grid", view);
-  auto* item = engine::SceneObject::Create("item", gridObject);
-  engine::SceneObject::Create("name", item)->AddComponent<widgets::UILabel>();
-  gridObject->AddComponent<ui::UIGridContainer>()->controlTemplate = item;
-  return panel;
+using startup::EntryList;
+
+void RequireChoice(const EntryList& list) {
+  fuzz::Require(list.entries.size() >= 2 && list.error.empty(), "a choice has two pieces or more");
+  for (const startup::ServerEntry& entry : list.entries) {
+    fuzz::Require(!(entry.usable && !entry.error.empty()), "an entry is usable or stops, not both");
+    if (!entry.usable) {
+      fuzz::Require(entry.name.empty() && entry.id == 0, "a hidden cell has no id and no name");
+      continue;
+    }
+    // The name is one piece between separators.
+    fuzz::Require(entry.name.find_first_of(",#") == std::string::npos,
+                  "an entry's name holds no separator");
+  }
 }
 
 }  // namespace
 
-template struct fuzz::Expose<fuzz::ListReader,
-                             &startup::UIChooseVersionPanel::ParseResInfoJsonData>;
-template struct fuzz::Expose<fuzz::PanelSlot, &startup::UIChooseVersionPanel::panelObject_>;
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (engine::EngineLog::SetConsole(false), true);
-  (void)quiet;
-  engine::FrameLoop::ResetWorld();
-  // The progress panel counts as requested, so going on asks for nothing more here.
-  startup::UIManagerHot::m_LoadingPanels = {"UIFirstDownloadPanel"};
-  auto chooser = std::make_shared<startup::UIChooseVersionPanel>();
-  chooser.get()->*Get(fuzz::PanelSlot{}) = MakePanel();
-  try {
-    (chooser.get()->*Get(fuzz::ListReader{}))(std::string(fuzz::Text(data, size)));
-  } catch (const std::exception&) {
-    // The request's guard logs it ("HotStart Version Error code 3").
+  const EntryList list = startup::ReadEntryList(fuzz::Text(data, size));
+  switch (list.outcome) {
+    case EntryList::Outcome::GoOn:
+      fuzz::Require(list.error.empty() && list.entries.empty(), "going on carries nothing");
+      break;
+    case EntryList::Outcome::Choose:
+      RequireChoice(list);
+      break;
+    case EntryList::Outcome::NotAnObject:
+    case EntryList::Outcome::Refused:
+      fuzz::Require(!list.error.empty() && list.entries.empty(), "a refusal has a reason");
+      break;
   }
   return 0;
 }

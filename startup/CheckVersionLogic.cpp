@@ -1,16 +1,15 @@
 #include "startup/CheckVersionLogic.h"
 
-#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string_view>
 
-#include "core/Platform.h"
 #include "host/CoroutineManager.h"
 #include "host/StartupStep.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/http/WebRequest.h"
-#include "resources/JsonText.h"
-#include "resources/Versions.h"
 #include "startup/CSStringTip.h"
 #include "startup/HotStartAppUrl.h"
+#include "startup/ServerAnswers.h"
 #include "startup/StartupHelpers.h"
 #include "startup/UIFirstDownloadPanel.h"
 #include "startup/UpdateLogic.h"
@@ -21,6 +20,11 @@ namespace startup {
 using engine::EngineLog;
 
 std::unique_ptr<CheckVersionLogic> CheckVersionLogic::m_Instance;
+
+namespace {
+// What an error of the check is logged after.
+constexpr std::string_view kErrorPrefix = "Error code 2: ";
+}  // namespace
 
 CheckVersionLogic& CheckVersionLogic::Instance() {
   if (!m_Instance) m_Instance = std::make_unique<CheckVersionLogic>();
@@ -45,10 +49,8 @@ engine::Routine CheckVersionLogic::StartCheck() {
       if (request->text().empty()) {
         EngineLog::Error("resourceInfo text data is null");
         Fail("resourceInfo text data is null");
-      } else if (ParseResInfoJsonData(std::string(request->text()))) {
-        UpdateLogic::Instance().CheckUpdate(ResVersion);
       } else {
-        Fail("resourceInfo json data is null");
+        Take(request->text());
       }
     } else if (m_IsStandByDomain) {
       EngineLog::Error("CheckVersionLogic.StartCheck   " + request->error());
@@ -60,32 +62,26 @@ engine::Routine CheckVersionLogic::StartCheck() {
       Check();
     }
   } catch (const std::exception& e) {
-    LogCaught("Error code 2: ", e);
+    LogCaught(kErrorPrefix, e);
     Fail(e.what());
   }
 }
 
-bool CheckVersionLogic::ParseResInfoJsonData(const std::string& text) {
-  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-  if (!json.is_object()) {
-    EngineLog::Error("resourceInfo json data is null");
-    return false;
+void CheckVersionLogic::Take(std::string_view text) {
+  const ClientConfiguration config = ReadClientConfiguration(text);
+  if (config.notAnObject) {
+    EngineLog::Error(config.error);
+    Fail(config.error);
+    return;
   }
-  resources::Versions::ParseParameterList(json);
-  auto value = [&](const char* key) { return resources::JsonText(json.at(key), key); };
-  const bool hasAndroid = json.contains("adResVersion");
-  if (hasAndroid) ResVersion = value("adResVersion");
-  if (core::Platform::IsAndroid && hasAndroid)
-    ResVersion = value("adResVersion");
-  else if (core::Platform::IsIOS && json.contains("iosResVersion"))
-    ResVersion = value("iosResVersion");
-  else if (core::Platform::IsWebGL && json.contains("webResVersion"))
-    ResVersion = value("webResVersion");
-  if (auto tip = json.find("ShowUpdateTip"); tip != json.end() && !tip->is_null()) {
-    const std::string flag = resources::JsonText(*tip, "ShowUpdateTip");
-    showUpdateTip = flag == "true" || flag == "True";
+  if (!config.ok()) {
+    LogCaught(kErrorPrefix, std::invalid_argument(config.error));
+    Fail(config.error);
+    return;
   }
-  return true;
+  if (config.resVersion) ResVersion = *config.resVersion;
+  if (config.showUpdateTip) showUpdateTip = *config.showUpdateTip;
+  UpdateLogic::Instance().CheckUpdate(ResVersion);
 }
 
 }  // namespace startup

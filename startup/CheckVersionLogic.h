@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Routine.h"
 
@@ -29,8 +30,9 @@ class CheckVersionLogic {
   static constexpr float kFailureTipSeconds = 1.5f;
 
  private:
-  // False when the text is not a JSON object: nothing in it can be used.
-  bool ParseResInfoJsonData(const std::string& text);
+  // The configuration read (ReadClientConfiguration) and acted on: the update check with its
+  // resource version, or the failure box with why.
+  void Take(std::string_view text);
   // Every road that ends the check without an update check ends on the failure box with why.
   static void Fail(const std::string& reason);
 

@@ -1,8 +1,8 @@
 #include "startup/UIChooseVersionPanel.h"
 
 #include <any>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string_view>
 
 #include "host/CSConstantPlatformID.h"
 #include "host/CoroutineManager.h"
@@ -10,10 +10,10 @@
 #include "platform/engine/EngineLog.h"
 #include "platform/gfx/Camera.h"
 #include "platform/http/WebRequest.h"
-#include "resources/JsonText.h"
 #include "startup/CSStringTip.h"
 #include "startup/CheckVersionLogic.h"
 #include "startup/HotStartAppUrl.h"
+#include "startup/ServerAnswers.h"
 #include "startup/StartupHelpers.h"
 #include "startup/UIFirstDownloadPanel.h"
 #include "startup/UIManagerHot.h"
@@ -29,6 +29,11 @@ namespace startup {
 using engine::EngineLog;
 
 std::shared_ptr<UIChooseVersionPanel> UIChooseVersionPanel::instance;
+
+namespace {
+// What an error of the list is logged after.
+constexpr std::string_view kListErrorPrefix = "HotStart Version Error code 3: ";
+}  // namespace
 
 void UIChooseVersionPanel::Create(engine::SceneObject* go) {
   host::StartupStep::Set(host::StartupStep::Value::Chooser);
@@ -79,7 +84,7 @@ engine::Routine UIChooseVersionPanel::RequestVersions() {
       StartRequest();
     }
   } catch (const std::exception& e) {
-    LogCaught("HotStart Version Error code 3: ", e);
+    LogCaught(kListErrorPrefix, e);
     // Entries set up before the error still lead on; with none the chooser would wait forever.
     HideUnusableCells(setUpCells_);
     if (usableEntries_ == 0) Fail(e.what());
@@ -99,55 +104,59 @@ ui::UIGridContainer* UIChooseVersionPanel::grid() {
 void UIChooseVersionPanel::ParseResInfoJsonData(const std::string& text) {
   usableEntries_ = 0;
   setUpCells_ = 0;
-  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-  if (!json.is_object()) {
-    EngineLog::Error("HotStart Version json data is null");
-    Fail("HotStart Version json data is null");
-    return;
+  const EntryList list = ReadEntryList(text);
+  switch (list.outcome) {
+    case EntryList::Outcome::GoOn:
+      UIFirstDownloadPanel();
+      return;
+    case EntryList::Outcome::NotAnObject:
+      EngineLog::Error(list.error);
+      Fail(list.error);
+      return;
+    case EntryList::Outcome::Refused:
+      if (list.badValue) {
+        LogCaught(kListErrorPrefix, std::invalid_argument(list.error));
+        HideUnusableCells(0);
+      }
+      Fail(list.error);
+      return;
+    case EntryList::Outcome::Choose:
+      ShowEntries(list, text);
+      return;
   }
-  if (auto code = json.find("code");
-      code != json.end() && resources::JsonText(*code, "code") != "1") {
-    UIFirstDownloadPanel();
-    return;
-  }
-  auto data = json.find("data");
-  if (data == json.end() || data->is_null()) {
-    Fail("the entry list has no \"data\"");
-    return;
-  }
-  // A list or an object would only split into pieces of its JSON text: buttons without names.
-  if (data->is_array() || data->is_object()) {
-    Fail("the entry list's \"data\" is not a text: " + data->dump());
-    return;
-  }
-  const std::vector<std::string> entries = SplitText(resources::JsonText(*data, "data"), ',');
-  if (entries.size() < 2) {
-    UIFirstDownloadPanel();
-    return;
-  }
+}
+
+void UIChooseVersionPanel::ShowEntries(const EntryList& list, const std::string& text) {
   ui::UIGridContainer* entryGrid = grid();
   if (!entryGrid) throw std::runtime_error(std::string("no entry grid at ") + kGridPath);
-  entryGrid->SetMaxCount(static_cast<int>(entries.size()));
+  entryGrid->SetMaxCount(static_cast<int>(list.entries.size()));
   auto& items = entryGrid->controlList;
-  for (std::size_t i = 0; i < items.size() && i < entries.size(); ++i, setUpCells_ = i) {
+  const ServerEntry* stop = nullptr;
+  for (std::size_t i = 0; i < items.size() && i < list.entries.size(); ++i, setUpCells_ = i) {
     engine::SceneObject* item = items[i].get();
     if (!item) continue;
-    const std::vector<std::string> parts = SplitText(entries[i], '#');
-    auto* label = core::TransformEx::Find<widgets::UILabel>(&item->transform(), kItemLabelPath);
-    if (parts.size() < 2) {
+    const ServerEntry& entry = list.entries[i];
+    if (!entry.error.empty()) {
+      stop = &entry;
+      break;
+    }
+    if (!entry.usable) {
       item->SetActive(false);
       continue;
     }
-    const std::int32_t id = ParseInt32(parts[0]);
+    auto* label = core::TransformEx::Find<widgets::UILabel>(&item->transform(), kItemLabelPath);
     if (!label) throw std::runtime_error("entry item " + item->name() + " has no label");
     auto self = shared_from_this();
-    widgets::UIEventListener::Get(item, id)->onClick +=
+    widgets::UIEventListener::Get(item, entry.id)->onClick +=
         [self](engine::SceneObject* btn) { self->OnBtnClick(btn); };
     ++usableEntries_;
-    label->SetText(parts[1]);
+    label->SetText(entry.name);
   }
+  // A piece that could not be read ends the list; the entries before it still lead on.
+  if (stop) LogCaught(kListErrorPrefix, std::invalid_argument(stop->error));
   HideUnusableCells(setUpCells_);
-  if (usableEntries_ == 0) Fail("no entry of the list has an id and a name: " + text);
+  if (usableEntries_ == 0)
+    Fail(stop ? stop->error : "no entry of the list has an id and a name: " + text);
 }
 
 void UIChooseVersionPanel::HideUnusableCells(std::size_t first) {

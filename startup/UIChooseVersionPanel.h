@@ -13,6 +13,8 @@ class UIGridContainer;
 
 namespace startup {
 
+struct EntryList;
+
 // The server-entry chooser: fetches the entry list and, when it asks for a choice among two or
 // more entries, shows one button per entry; then opens the progress panel, starts the
 // configuration check and removes itself.
@@ -42,7 +44,9 @@ class UIChooseVersionPanel : public std::enable_shared_from_this<UIChooseVersion
 
  private:
   ui::UIGridContainer* grid();
+  // The entry list's answer (ReadEntryList) acted on: the chooser's cells, going on, or a stop.
   void ParseResInfoJsonData(const std::string& text);
+  void ShowEntries(const EntryList& list, const std::string& text);
   // The list cannot lead anywhere: the player sees why on a red tip and the start-up stops.
   void Fail(const std::string& reason);
   void OnLoadedCompelte(engine::SceneObject* go);

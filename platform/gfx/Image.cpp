@@ -54,16 +54,26 @@ namespace {
 // says before it reads the chunk, so a length beyond the file's end is refused here: a few bytes
 // never cost gigabytes. stb also copies an empty data chunk from a buffer it has not made yet,
 // so such chunks, which hold nothing, are left out of `cleaned` (empty when there are none).
+// stb reads a last chunk that the file's end cuts off as well.
 std::string CheckChunks(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>* cleaned) {
-  constexpr std::size_t kSignature = 8, kFrame = 12;  // length, type, CRC
+  constexpr std::size_t kSignature = 8, kHeader = 8, kFrame = 12;  // length, type; CRC
   std::size_t at = kSignature;
-  for (; at + kFrame <= bytes.size();) {
+  for (; at + kHeader <= bytes.size();) {
     const std::uint64_t length = (std::uint64_t{bytes[at]} << 24) | (bytes[at + 1] << 16) |
                                  (bytes[at + 2] << 8) | bytes[at + 3];
-    if (length > bytes.size() - at - kFrame)
+    const bool emptyData = length == 0 && std::memcmp(&bytes[at + 4], "IDAT", 4) == 0;
+    auto tooLong = [at] {
       return "chunk at byte " + std::to_string(at) + " is longer than the file";
+    };
+    if (at + kFrame > bytes.size()) {  // the last chunk, cut in its data or its CRC
+      if (length > bytes.size() - at - kHeader) return tooLong();
+      if (!emptyData) break;
+      if (cleaned->empty()) cleaned->assign(bytes.begin(), bytes.begin() + at);
+      return {};  // the cut chunk left out
+    }
+    if (length > bytes.size() - at - kFrame) return tooLong();
     const bool end = std::memcmp(&bytes[at + 4], "IEND", 4) == 0;
-    if (length == 0 && std::memcmp(&bytes[at + 4], "IDAT", 4) == 0) {
+    if (emptyData) {
       if (cleaned->empty()) cleaned->assign(bytes.begin(), bytes.begin() + at);
     } else if (!cleaned->empty()) {
       cleaned->insert(cleaned->end(), bytes.begin() + at, bytes.begin() + at + kFrame + length);

@@ -129,6 +129,25 @@ TEST(PngDecode, AChunkLongerThanTheFileIsRefusedWithAReason) {
   std::string error;
   ASSERT_TRUE(DecodePng(emptyFirst, &back, &error)) << error;
   EXPECT_EQ(back.rgba, img.rgba);
+  // A last chunk that the file's end cuts off, which stb reads all the same: an empty data chunk
+  // cut in its CRC (stb would copy it as above), a data chunk whose length runs past the end
+  // (stb would reserve it). Without image data each file is refused.
+  const struct {
+    std::vector<std::uint8_t> tail;  // after the header chunk
+    const char* error;               // in the refusal
+  } cut[] = {
+      {{0, 0, 0, 0, 'I', 'D', 'A', 'T'}, "PNG decode: "},
+      {{0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06}, "PNG decode: "},
+      {{0x45, 0, 0, 0x1b, 'I', 'D', 'A', 'T', ')', 0x82},
+       "chunk at byte 33 is longer than the file"},
+  };
+  for (const auto& c : cut) {
+    std::vector<std::uint8_t> bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(idat));
+    bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+    error.clear();
+    EXPECT_FALSE(DecodePng(bytes, &back, &error)) << c.tail.size();
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.tail.size() << ": " << error;
+  }
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes = png;
     if (c.idatLength)

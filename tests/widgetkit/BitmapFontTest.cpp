@@ -81,4 +81,29 @@ TEST(BitmapFont, AGlyphLargerThanTheTextureIsNotRendered) {
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "peak KiB grew";
 }
 
+// A texture of another side (a tool that reads many fonts asks for a small one) places glyphs by
+// that side and starts over when it is full, like the player's.
+TEST(BitmapFont, ASmallTextureStartsOverWhenFullAndPlacesGlyphsByItsOwnSide) {
+  std::ifstream in(DynamicFont::kDefaultFontFile, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(bytes.empty()) << DynamicFont::kDefaultFontFile;
+  constexpr int kSide = 48;
+  std::string error;
+  auto font = DynamicFont::FromBytes(std::move(bytes), "small", &error, kSide);
+  ASSERT_TRUE(font) << error;
+  EXPECT_EQ(font->atlas().width, kSide);
+  EXPECT_EQ(font->atlas().height, kSide);
+  widgets::kit::GlyphInfo g;
+  for (char32_t c : std::u32string_view(U"ABCDEFGH")) {
+    ASSERT_TRUE(font->GetGlyph(c, 24, &g)) << static_cast<int>(c);
+    EXPECT_NEAR((g.uv1.x - g.uv0.x) * kSide, g.v1.x - g.v0.x, 0.01f) << static_cast<int>(c);
+    EXPECT_NEAR((g.uv1.y - g.uv0.y) * kSide, g.v1.y - g.v0.y, 0.01f) << static_cast<int>(c);
+    EXPECT_GE(g.uv0.x, 0.0f);
+    EXPECT_LE(g.uv1.y, 1.0f);
+  }
+  // Eight capitals of 24 pixels do not fit in 48 x 48 texels.
+  EXPECT_GT(font->version(), 0u);
+  EXPECT_LT(font->glyphCount(), 8);
+}
+
 }  // namespace

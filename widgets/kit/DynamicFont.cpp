@@ -103,7 +103,8 @@ struct DynamicFont::Face {
   }
 };
 
-DynamicFont::DynamicFont() : atlas_(kTextureSize, kTextureSize) {
+DynamicFont::DynamicFont(int textureSize)
+    : textureSize_(textureSize), atlas_(textureSize, textureSize) {
   registry().alive.push_back(this);
 }
 DynamicFont::~DynamicFont() {
@@ -119,12 +120,13 @@ std::size_t DynamicFont::RuntimeMemoryBytes() const {
 }
 
 std::shared_ptr<DynamicFont> DynamicFont::FromBytes(std::vector<std::uint8_t> bytes,
-                                                    const std::string& name, std::string* error) {
+                                                    const std::string& name, std::string* error,
+                                                    int textureSize) {
   if (!Library()) {
     if (error) *error = "font '" + name + "': FreeType did not start";
     return nullptr;
   }
-  std::shared_ptr<DynamicFont> font(new DynamicFont());
+  std::shared_ptr<DynamicFont> font(new DynamicFont(textureSize));
   font->SetName(name);
   font->bytes_ = std::move(bytes);
   font->face_ = std::make_unique<Face>();
@@ -240,8 +242,8 @@ bool DynamicFont::Rasterise(char32_t c, int size, GlyphInfo* out) {
   if (f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
     FT_BBox box;
     FT_Outline_Get_CBox(&f->glyph->outline, &box);
-    constexpr FT_Pos kLimit = static_cast<FT_Pos>(kTextureSize) * 64;
-    if (box.xMax - box.xMin > kLimit || box.yMax - box.yMin > kLimit) return false;
+    const FT_Pos limit = static_cast<FT_Pos>(textureSize_) * 64;
+    if (box.xMax - box.xMin > limit || box.yMax - box.yMin > limit) return false;
   }
   if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
   const Coverage bm(f->glyph->bitmap);
@@ -265,20 +267,20 @@ bool DynamicFont::Rasterise(char32_t c, int size, GlyphInfo* out) {
   out->v0 = {left, top - h};
   out->v1 = {left + w, top};
   // The image is top-down and a texture's v = 0 is its bottom row.
-  float S = static_cast<float>(kTextureSize);
+  float S = static_cast<float>(textureSize_);
   out->uv0 = {x / S, 1.0f - (y + h) / S};
   out->uv1 = {(x + w) / S, 1.0f - y / S};
   return true;
 }
 
 bool DynamicFont::Place(int w, int h, int* x, int* y) {
-  if (w + 2 * kPadding > kTextureSize || h + 2 * kPadding > kTextureSize) return false;
-  if (penX_ + w + kPadding > kTextureSize) {
+  if (w + 2 * kPadding > textureSize_ || h + 2 * kPadding > textureSize_) return false;
+  if (penX_ + w + kPadding > textureSize_) {
     penX_ = kPadding;
     penY_ += rowHeight_ + kPadding;
     rowHeight_ = 0;
   }
-  if (penY_ + h + kPadding > kTextureSize) return false;
+  if (penY_ + h + kPadding > textureSize_) return false;
   *x = penX_;
   *y = penY_;
   penX_ += w + kPadding;

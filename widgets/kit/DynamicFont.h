@@ -31,9 +31,11 @@ class DynamicFont : public GlyphSource, public engine::Object {
 
   ~DynamicFont() override;
 
-  // From the font file's bytes; null with the reason (naming `name`) on error.
+  // From the font file's bytes; null with the reason (naming `name`) on error. A texture of
+  // another side than kTextureSize is for tools that read many fonts (the fuzz target).
   static std::shared_ptr<DynamicFont> FromBytes(std::vector<std::uint8_t> bytes,
-                                                const std::string& name, std::string* error);
+                                                const std::string& name, std::string* error,
+                                                int textureSize = kTextureSize);
   // Reads the font through the asset source ("<name>", "<name>.ttf", "<name>.ttc"); the
   // default font name falls back to kDefaultFontFile.
   static std::shared_ptr<DynamicFont> Load(const std::string& name, std::string* error);
@@ -51,6 +53,7 @@ class DynamicFont : public GlyphSource, public engine::Object {
   // Places every character of `text` at `size` in the texture now.
   void RequestCharactersInTexture(std::u32string_view text, int size);
   const gfx::Image& atlas() const { return atlas_; }
+  int textureSize() const { return textureSize_; }
   int glyphCount() const { return static_cast<int>(glyphs_.size()); }
 
   std::string_view TypeName() const override { return "Font"; }
@@ -59,12 +62,13 @@ class DynamicFont : public GlyphSource, public engine::Object {
 
  private:
   struct Face;
-  DynamicFont();
+  explicit DynamicFont(int textureSize);
   bool Rasterise(char32_t c, int size, GlyphInfo* out);
   bool Place(int w, int h, int* x, int* y);
   void StartOver();
   void MarkDirty(int x, int y, int w, int h);
 
+  int textureSize_;
   std::vector<std::uint8_t> bytes_;  // FreeType reads the face from here
   std::unique_ptr<Face> face_;
   int faceSize_ = 0;
