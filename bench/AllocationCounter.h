@@ -17,11 +17,11 @@
 #define WRENHOLD_SANITIZER_ALLOCATOR 0
 #endif
 
+#include <malloc.h>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
-#include <malloc.h>
 #include <new>
 
 extern "C" {
@@ -59,7 +59,6 @@ inline void* RawMemalign(std::size_t align, std::size_t n) {
   return __libc_memalign(align, n);
 }
 #endif
-
 
 // Called for each allocation on a thread while set (diagnostics: where a frame allocates).
 // The hook runs with counting of its own allocations suppressed.

@@ -98,8 +98,8 @@ class SendfileServer {
         if (::send(fd, missing.data(), missing.size(), MSG_NOSIGNAL) < 0) return Close(fd);
         continue;
       }
-      const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: " +
-                                 std::to_string(st.st_size) + "\r\n\r\n";
+      const std::string header =
+          "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(st.st_size) + "\r\n\r\n";
       bool ok = ::send(fd, header.data(), header.size(), MSG_NOSIGNAL) ==
                 static_cast<ssize_t>(header.size());
       off_t offset = 0;

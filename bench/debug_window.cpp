@@ -62,10 +62,9 @@ bool SetUp(benchmark::State& state) {
   static bool started = [] {
     engine::EngineLog::SetConsole(false);
     // Named for this process: two runs at once must not share their stored settings.
-    static const std::string root =
-        (std::filesystem::temp_directory_path() /
-         ("wrenhold-bench-debug-window-" + std::to_string(::getpid())))
-            .string();
+    static const std::string root = (std::filesystem::temp_directory_path() /
+                                     ("wrenhold-bench-debug-window-" + std::to_string(::getpid())))
+                                        .string();
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(root, ec);
@@ -158,7 +157,8 @@ void BM_ConsoleOpenOn100000EntriesOfMixedHeights(benchmark::State& state) {
   RunWindow(state, [](DebugTool& tool) {
     for (int i = 0; i < kConsoleEntries; ++i) {
       std::string text = "连接失败 " + std::to_string(i);
-      for (int line = 0; line < i % 5; ++line) text += "\n  at Net.Pump() line " + std::to_string(line);
+      for (int line = 0; line < i % 5; ++line)
+        text += "\n  at Net.Pump() line " + std::to_string(line);
       tool.console()->OnLog(text, "at Net.Pump()", engine::LogType::Error);
     }
     tool.SetMinimize(false);

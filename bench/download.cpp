@@ -105,9 +105,9 @@ BENCHMARK(ServeAgainstSendfile)->UseManualTime()->Unit(benchmark::kMillisecond)-
 bool PoolFetch(Content& c, const fs::path& out) {
   std::vector<std::shared_ptr<resources::Download>> all;
   for (int i = 0; i < kFiles; ++i)
-    all.push_back(resources::Download::DownloadAsync(
-        {c.serve.Url("/" + Content::Name(i)), (out / Content::Name(i)).string(), c.md5[i],
-         static_cast<std::int64_t>(kFileSize)}));
+    all.push_back(resources::Download::DownloadAsync({c.serve.Url("/" + Content::Name(i)),
+                                                      (out / Content::Name(i)).string(), c.md5[i],
+                                                      static_cast<std::int64_t>(kFileSize)}));
   for (;;) {
     resources::Download::UpdateAll();
     bool done = true;

@@ -11,7 +11,6 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneObject.h"
 
-
 namespace {
 struct Empty : engine::Component {
   void OnUpdate() override {}

@@ -77,7 +77,8 @@ Launch RunPlayer(const std::vector<std::string>& args, const char* marker) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     launch.error = std::string(WRENHOLD_PLAYER_EXE) + " failed; its last line: " + tail;
   else if (launch.seconds < 0)
-    launch.error = std::string("the player never logged \"") + marker + "\"; its last line: " + tail;
+    launch.error =
+        std::string("the player never logged \"") + marker + "\"; its last line: " + tail;
   return launch;
 }
 

@@ -21,9 +21,9 @@ struct PlayerSettings {
   // and is retried; 0: the HTTP layer's defaults.
   long lowSpeedBytesPerSecond = 0;
   long lowSpeedSeconds = 0;
-  std::string appData;           // channel SDK simulator, unless stored settings have one
-  bool autoClick = false;        // demo: press the chooser's first entry and the dialog's OK
-  std::string screenshotDir;     // demo: where each start-up screen is saved as PNG
+  std::string appData;        // channel SDK simulator, unless stored settings have one
+  bool autoClick = false;     // demo: press the chooser's first entry and the dialog's OK
+  std::string screenshotDir;  // demo: where each start-up screen is saved as PNG
   std::string productName = "Wrenhold";
   std::string companyName = "Wrenhold";
   // Also the key of the per-application device identifier (device::SystemInfo).

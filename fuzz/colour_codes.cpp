@@ -17,15 +17,17 @@ std::shared_ptr<widgets::UIFont> Font() {
   // Printable ASCII and two CJK characters, 8 x 12 each.
   std::string glyphs;
   int n = 0;
-  for (int c : {0x4E00, 0x5B57}) glyphs += "{\"id\":" + std::to_string(c) + ",\"x\":0,\"y\":0,\"width\":12,\"height\":12,\"advance\":13},";
+  for (int c : {0x4E00, 0x5B57})
+    glyphs += "{\"id\":" + std::to_string(c) +
+              ",\"x\":0,\"y\":0,\"width\":12,\"height\":12,\"advance\":13},";
   for (int c = 33; c < 127; ++c, ++n)
     glyphs += "{\"id\":" + std::to_string(c) + ",\"x\":" + std::to_string(n % 16 * 8) +
               ",\"y\":" + std::to_string(n / 16 * 12) +
               ",\"width\":8,\"height\":12,\"offsetY\":1,\"advance\":9},";
   glyphs += R"({"id":32,"advance":4})";
-  static auto font = widgets::UIFont::Parse(
-      R"({"sprite":"s","size":12,"ascent":10,"glyphs":[)" + glyphs + "]}", "Font/text", atlas,
-      nullptr);
+  static auto font =
+      widgets::UIFont::Parse(R"({"sprite":"s","size":12,"ascent":10,"glyphs":[)" + glyphs + "]}",
+                             "Font/text", atlas, nullptr);
   return font;
 }
 

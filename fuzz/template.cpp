@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string>& errors = Errors();
   errors.clear();
   std::string error;
-  auto asset = resources::TemplateAsset::Parse("Prefabs/t", fuzz::Text(data, size), "Prefabs/t", &error);
+  auto asset =
+      resources::TemplateAsset::Parse("Prefabs/t", fuzz::Text(data, size), "Prefabs/t", &error);
   fuzz::Require(asset || !error.empty(), "a template or a reason");
   if (!asset) return 0;
   engine::SceneObject* root = asset->Instantiate(nullptr, false);
@@ -58,11 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireSameTree(asset->root(), root);
   // What was refused is said, with the template's name (the engine may add lines of its own).
   if (!errors.empty())
-    fuzz::Require(std::any_of(errors.begin(), errors.end(),
-                              [](const std::string& e) {
-                                return e.find("Prefabs/t") != std::string::npos;
-                              }),
-                  "what is refused names the template");
+    fuzz::Require(
+        std::any_of(errors.begin(), errors.end(),
+                    [](const std::string& e) { return e.find("Prefabs/t") != std::string::npos; }),
+        "what is refused names the template");
   engine::Object::Destroy(root);
   engine::World::Get().ProcessDestroys();
   return 0;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "resources/BuiltinResources.h"
 #include "platform/engine/EngineLog.h"
 #include "resources/AssetObjects.h"
+#include "resources/BuiltinResources.h"
 
 namespace host {
 

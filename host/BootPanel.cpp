@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "resources/BuiltinResources.h"
 #include "host/CSConstantMain.h"
 #include "host/CSGameManager.h"
 #include "host/CSHotStart.h"
@@ -15,11 +14,12 @@
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/modules/ModuleLoader.h"
-#include "widgets/UISlider.h"
+#include "resources/BuiltinResources.h"
 #include "resources/Bundle.h"
 #include "resources/ColorTypeTableManager.h"
 #include "resources/ToolkitAssets.h"
 #include "resources/Versions.h"
+#include "widgets/UISlider.h"
 
 namespace host {
 namespace {

@@ -1,6 +1,5 @@
 #include "host/CSGameManager.h"
 
-
 #include "core/CSGameMgrBase.h"
 #include "host/HotEntryPoints.h"
 #include "platform/engine/EngineLog.h"

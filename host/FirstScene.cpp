@@ -1,8 +1,8 @@
 #include "host/FirstScene.h"
 
+#include "core/PlayerSettings.h"
 #include "host/CSStartLoadAssembly.h"
 #include "host/MainStart.h"
-#include "core/PlayerSettings.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "widgets/kit/UIRoot.h"

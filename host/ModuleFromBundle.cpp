@@ -44,7 +44,8 @@ bool VerifyCodePackage(const packages::CatalogueEntry& entry, std::string* error
                      : packages::Package::OpenRange(where.path, where.offset, where.length, why);
   const packages::AssetEntry* main = package ? package->mainAsset() : nullptr;
   std::vector<std::uint8_t> bytes;
-  if (!main || main->type != packages::AssetType::Text || !package->ReadAsset(main->name, bytes, why)) {
+  if (!main || main->type != packages::AssetType::Text ||
+      !package->ReadAsset(main->name, bytes, why)) {
     *error = entry.name + ": no code module in it" + (why.empty() ? "" : ": " + why);
     return false;
   }

@@ -22,8 +22,9 @@ std::shared_ptr<modules::Module> LoadModuleFromBundle(const resources::Bundle& b
                                                       std::string* error);
 
 // Checks, before a version is made local, that its code would run: each code package of
-// `catalogue` (the start module's and the game module's) lies whole on the device (its entry's length and MD5) and its module carries a
-// signature by the player's key. Nothing is loaded. False with the reason, naming the package.
+// `catalogue` (the start module's and the game module's) lies whole on the device (its entry's
+// length and MD5) and its module carries a signature by the player's key. Nothing is loaded. False
+// with the reason, naming the package.
 bool VerifyCodePackages(const packages::Catalogue& catalogue, std::string* error);
 
 }  // namespace host

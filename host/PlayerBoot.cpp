@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "host/FirstScene.h"
 #include "core/PlayerSettings.h"
+#include "host/FirstScene.h"
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"

@@ -153,7 +153,8 @@ bool ScriptableRender::NeedsOwnTargets(const ContextStatus& status) const {
     gfx::Camera* next = *it;
     if (next->targetTexture()) continue;
     if (ClearsBackground(next)) break;
-    if ((next->cullingMask() & KeywordIds::Get().exceptUILayer) && ActiveProfile(CameraProfile(next)))
+    if ((next->cullingMask() & KeywordIds::Get().exceptUILayer) &&
+        ActiveProfile(CameraProfile(next)))
       return true;
   }
   return false;
@@ -276,8 +277,8 @@ void ScriptableRender::ResetTargetHandles() {
 }
 
 void ScriptableRender::ReleaseCameraTargets(gfx::CommandBuffer& command) {
-  for (RenderTargetHandle* h : {&colorTargets[0], &depthTarget, &backupTarget, &uiTarget,
-                                &uiDepthTarget})
+  for (RenderTargetHandle* h :
+       {&colorTargets[0], &depthTarget, &backupTarget, &uiTarget, &uiDepthTarget})
     if (!(*h == RenderTargetHandle::CameraTarget)) h->ReleaseTemporaryRT(command);
 }
 

@@ -14,8 +14,8 @@
 #include "render/KeywordIds.h"
 #include "render/KeywordStrings.h"
 #include "render/PipelineConstants.h"
-#include "render/PostProcessSupport.h"
 #include "render/PostProcessManager.h"
+#include "render/PostProcessSupport.h"
 #include "render/TQPipelineEffectProfile.h"
 #include "render/TQRenderPipelineAsset.h"
 

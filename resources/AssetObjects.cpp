@@ -49,7 +49,8 @@ std::string CheckNode(const json& node, const std::string& where) {
   int layer = 0;
   if (std::string why = engine::ReadOptionalJsonNumber(node, "layer", layer); !why.empty())
     return where + ": " + why;
-  if (layer < 0 || layer > 31) return where + ": \"layer\" " + std::to_string(layer) + " is not 0..31";
+  if (layer < 0 || layer > 31)
+    return where + ": \"layer\" " + std::to_string(layer) + " is not 0..31";
   if (node.contains("active") && !node["active"].is_boolean())
     return where + ".active is not true or false";
   for (const char* key : {"position", "rotation", "scale"}) {
@@ -58,7 +59,8 @@ std::string CheckNode(const json& node, const std::string& where) {
     if (!list.is_array()) return where + "." + key + " is not a list";
     for (std::size_t i = 0; i < list.size(); ++i) {
       float unused;
-      std::string why = engine::ReadJsonNumber(list[i], key + ("[" + std::to_string(i) + "]"), unused);
+      std::string why =
+          engine::ReadJsonNumber(list[i], key + ("[" + std::to_string(i) + "]"), unused);
       if (!why.empty()) return where + ": " + why;
     }
   }

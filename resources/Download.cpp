@@ -46,8 +46,8 @@ bool WholeAt(const std::string& path, const std::string& md5, std::int64_t* byte
   namespace fs = std::filesystem;
   std::string actual, error;
   std::error_code ec;
-  if (md5.empty() || !fs::is_regular_file(path, ec) ||
-      !packages::Md5OfFile(path, actual, error) || actual != md5)
+  if (md5.empty() || !fs::is_regular_file(path, ec) || !packages::Md5OfFile(path, actual, error) ||
+      actual != md5)
     return false;
   *bytes = static_cast<std::int64_t>(fs::file_size(path, ec));
   return true;
@@ -69,8 +69,7 @@ TryResult FetchOnce(const DownloadInfo& info, http::DownloadClient& client,
       if (!client.Download(info.url, part, {&cancel, &received})) {
         result.error = client.error();
         result.cancelled = cancel.load();
-      } else if (info.size > 0 &&
-                 static_cast<std::int64_t>(fs::file_size(part, ec)) != info.size) {
+      } else if (info.size > 0 && static_cast<std::int64_t>(fs::file_size(part, ec)) != info.size) {
         result.error = info.url + ": received " + std::to_string(client.receivedBytes()) +
                        " bytes, expected " + std::to_string(info.size);
       } else if (!info.hash.empty() && client.md5() != info.hash) {

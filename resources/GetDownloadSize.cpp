@@ -56,8 +56,7 @@ void GetDownloadSize::Update() {
     if (Versions::LocatePackage(entry, &where)) continue;
     // A package loaded on demand is fetched here only to replace a damaged stored copy.
     if (entry.type != packages::CatalogueEntry::kNeededBeforePlay &&
-        !files::Exists(
-            Versions::GetDownloadDataPath(packages::StoredName(entry.name, entry.md5))))
+        !files::Exists(Versions::GetDownloadDataPath(packages::StoredName(entry.name, entry.md5))))
       continue;
     result.push_back(entry);
     totalSize += entry.length;

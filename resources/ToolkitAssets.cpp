@@ -2,10 +2,10 @@
 
 #include "platform/engine/Application.h"
 #include "platform/packages/Package.h"
-#include "widgets/kit/AssetSource.h"
 #include "resources/AssetObjects.h"
 #include "resources/Bundle.h"
 #include "resources/Files.h"
+#include "widgets/kit/AssetSource.h"
 
 namespace resources {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
-#include "widgets/kit/DynamicFont.h"
 #include "widgets/UIAtlas.h"
+#include "widgets/kit/DynamicFont.h"
 
 namespace resources {
 

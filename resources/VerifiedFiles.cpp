@@ -47,8 +47,7 @@ bool Fail(std::string* error, std::string text) {
 
 bool StatFile(const std::string& path, Seen* out, std::string* error) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return Fail(error, path + ": " + std::strerror(errno));
+  if (::stat(path.c_str(), &st) != 0) return Fail(error, path + ": " + std::strerror(errno));
   out->size = st.st_size;
   out->mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   out->ctimeNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
@@ -56,8 +55,8 @@ bool StatFile(const std::string& path, Seen* out, std::string* error) {
   return true;
 }
 
-bool HashRange(const std::string& path, std::int64_t offset, std::int64_t length,
-               std::string* md5, std::string* error) {
+bool HashRange(const std::string& path, std::int64_t offset, std::int64_t length, std::string* md5,
+               std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in || !in.seekg(offset)) return Fail(error, "cannot read " + path);
   packages::Md5Hasher hasher;
@@ -108,8 +107,7 @@ bool VerifiedFiles::Check(const Range& range, const std::string& md5, std::strin
                            " bytes, the catalogue's entry says " + std::to_string(range.length));
   if (!whole && now.size < range.offset + range.length)
     return Fail(error, range.path + ": damaged: " + std::to_string(now.size) +
-                           " bytes, too short for " +
-                           std::to_string(range.length) + " bytes at " +
+                           " bytes, too short for " + std::to_string(range.length) + " bytes at " +
                            std::to_string(range.offset));
   State& s = state();
   const std::string key = Key(range);

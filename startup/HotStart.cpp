@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "core/Platform.h"
 #include "core/Singleton.h"
 #include "host/AssetUtil.h"
 #include "host/CoroutineManager.h"
-#include "core/Platform.h"
 #include "resources/Versions.h"
 #include "startup/PreloadLogic.h"
 #include "startup/UIChooseVersionPanel.h"

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "host/CSConstantMain.h"
 #include "core/PlayerSettings.h"
+#include "host/CSConstantMain.h"
 
 namespace startup {
 namespace {

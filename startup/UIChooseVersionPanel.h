@@ -56,7 +56,7 @@ class UIChooseVersionPanel : public std::enable_shared_from_this<UIChooseVersion
 
   engine::ObjectRef<engine::SceneObject> panelObject_;
   engine::ObjectRef<ui::UIGridContainer> _grid;
-  int usableEntries_ = 0;  // entries of the last list with a click handler
+  int usableEntries_ = 0;       // entries of the last list with a click handler
   std::size_t setUpCells_ = 0;  // cells of the last list looked at, usable or not
 };
 

@@ -5,7 +5,6 @@
 #include "host/StartupStep.h"
 #include "net/QuDaoInterface.h"
 #include "platform/engine/EngineLog.h"
-#include "widgets/UISlider.h"
 #include "resources/AssetTools.h"
 #include "resources/Download.h"
 #include "resources/DownloadVersions.h"
@@ -17,6 +16,7 @@
 #include "ui/UITips.h"
 #include "widgets/UIEventListener.h"
 #include "widgets/UILabel.h"
+#include "widgets/UISlider.h"
 #include "widgets/UITexture.h"
 
 namespace startup {

@@ -69,8 +69,10 @@ engine::Routine UpdateLogic::StartCheck() {
   if (updateVersions->status == OperationStatus::Failed) {
     if (updateVersions->assets && updateVersions->assets->cacheUnwritable) {
       // Nothing is known about the server, and nothing was changed: the installed version runs.
-      EngineLog::Warning("UpdateLogic: the version check cannot write its cache, the installed "
-                         "version starts: " + updateVersions->error);
+      EngineLog::Warning(
+          "UpdateLogic: the version check cannot write its cache, the installed "
+          "version starts: " +
+          updateVersions->error);
       StartInstalled();
       co_return;
     }

@@ -1,7 +1,7 @@
 #include "ui/UIBaseMain.h"
 
-#include "widgets/kit/UIPanel.h"
 #include "ui/ScriptBinder.h"
+#include "widgets/kit/UIPanel.h"
 
 namespace ui {
 

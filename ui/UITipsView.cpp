@@ -1,11 +1,11 @@
 #include "ui/UITipsView.h"
 
-#include "widgets/kit/UIPanel.h"
-#include "widgets/kit/UITweener.h"
 #include "ui/ScriptBinder.h"
 #include "ui/UITipsViewPool.h"
 #include "widgets/UILabel.h"
 #include "widgets/UISprite.h"
+#include "widgets/kit/UIPanel.h"
+#include "widgets/kit/UITweener.h"
 
 namespace ui {
 namespace {

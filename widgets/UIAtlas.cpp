@@ -25,7 +25,8 @@ std::string ReadSprite(const nlohmann::json& s, UISpriteData* out) {
                             std::pair{"width", &out->width}, std::pair{"height", &out->height}})
     if (why = engine::ReadOptionalJsonNumber(s, key, *field); !why.empty()) break;
   if (auto b = s.find("border"); why.empty() && b != s.end()) {
-    if (!b->is_array() || b->size() != 4) return "sprite '" + out->name + "': \"border\" is not 4 numbers";
+    if (!b->is_array() || b->size() != 4)
+      return "sprite '" + out->name + "': \"border\" is not 4 numbers";
     int* sides[] = {&out->borderLeft, &out->borderBottom, &out->borderRight, &out->borderTop};
     for (std::size_t i = 0; i < 4 && why.empty(); ++i)
       why = engine::ReadJsonNumber((*b)[i], "border[" + std::to_string(i) + "]", *sides[i]);
@@ -68,7 +69,8 @@ std::shared_ptr<UIAtlas> UIAtlas::Parse(std::string_view json, std::string_view 
   }
   atlas->width_ = image.width;
   atlas->height_ = image.height;
-  for (auto [key, field] : {std::pair{"width", &atlas->width_}, std::pair{"height", &atlas->height_}})
+  for (auto [key, field] :
+       {std::pair{"width", &atlas->width_}, std::pair{"height", &atlas->height_}})
     if (std::string why = engine::ReadOptionalJsonNumber(doc, key, *field); !why.empty())
       return fail(why);
   if (!image.empty() && (image.width != atlas->width_ || image.height != atlas->height_))

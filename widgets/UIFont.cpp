@@ -52,10 +52,13 @@ std::shared_ptr<UIFont> UIFont::Parse(std::string_view json, std::string_view or
       return fail("a glyph: " + why);
     if (id > 0x10FFFF) return fail("glyph " + std::to_string(id) + " is not a character");
     Glyph glyph{};
-    std::pair<const char*, int*> fields[] = {
-        {"x", &glyph.x},             {"y", &glyph.y},       {"width", &glyph.w},
-        {"height", &glyph.h},        {"offsetX", &glyph.offsetX},
-        {"offsetY", &glyph.offsetY}, {"advance", &glyph.advance}};
+    std::pair<const char*, int*> fields[] = {{"x", &glyph.x},
+                                             {"y", &glyph.y},
+                                             {"width", &glyph.w},
+                                             {"height", &glyph.h},
+                                             {"offsetX", &glyph.offsetX},
+                                             {"offsetY", &glyph.offsetY},
+                                             {"advance", &glyph.advance}};
     for (auto [key, field] : fields)
       if (std::string why = engine::ReadOptionalJsonNumber(g, key, *field); !why.empty())
         return fail("glyph " + std::to_string(id) + ": " + why);

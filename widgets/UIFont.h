@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "widgets/kit/GlyphSource.h"
 #include "widgets/UIAtlas.h"
+#include "widgets/kit/GlyphSource.h"
 
 namespace widgets {
 

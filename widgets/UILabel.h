@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "widgets/UIFont.h"
+#include "widgets/WidgetText.h"
 #include "widgets/kit/DynamicFont.h"
 #include "widgets/kit/Transient.h"
-#include "widgets/UIFont.h"
 #include "widgets/kit/UIWidget.h"
-#include "widgets/WidgetText.h"
 
 namespace widgets {
 

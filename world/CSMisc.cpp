@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "resources/BuiltinResources.h"
 #include "platform/gfx/Texture.h"
-#include "widgets/kit/DynamicFont.h"
+#include "resources/BuiltinResources.h"
 #include "widgets/WidgetText.h"
+#include "widgets/kit/DynamicFont.h"
 
 namespace world {
 

@@ -37,7 +37,8 @@ void LogConsoleSamples() {
   EngineLog::Info("演示：正在检查资源更新");
   EngineLog::Info("演示：服务器列表已载入，共 2 个服务器");
   EngineLog::Warning("演示：网络较慢，下载可能需要更长时间");
-  EngineLog::Error("演示：读取本地配置失败，已使用默认设置\n  文件：Config/local.json\n  原因：文件不存在");
+  EngineLog::Error(
+      "演示：读取本地配置失败，已使用默认设置\n  文件：Config/local.json\n  原因：文件不存在");
 }
 
 // The centre of the last traced control of `kind` whose text starts with `prefix`.

@@ -15,9 +15,10 @@ namespace player {
 //
 // With the debug window (debugWindow), at the chooser it also logs a few lines (Chinese text, a
 // warning, an error of three lines), opens the window on its console with every filter on,
-// pictures it, closes it and pictures the icon, tinted by the error. After the hand-over it walks the window through
-// a few pages by taps on their toolbars (message log with the game's messages, object profiler
-// with two snapshots and their difference, hierarchy, graphics, quality) and pictures each.
+// pictures it, closes it and pictures the icon, tinted by the error. After the hand-over it walks
+// the window through a few pages by taps on their toolbars (message log with the game's messages,
+// object profiler with two snapshots and their difference, hierarchy, graphics, quality) and
+// pictures each.
 class DemoDriver {
  public:
   DemoDriver(std::string screenshotDir, bool autoClick, bool debugWindow = false);

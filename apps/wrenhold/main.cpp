@@ -163,8 +163,7 @@ int main(int argc, char** argv) {
   const bool restart = engine::Application::restartRequested();
   if (driver && driver->startupFailed()) {
     rcDemo = 1;
-  } else if (demoMode && driver && !driver->handedOver() &&
-             !engine::Application::quitRequested()) {
+  } else if (demoMode && driver && !driver->handedOver() && !engine::Application::quitRequested()) {
     EngineLog::Error("wrenhold: the demo did not reach the game module within " +
                      std::to_string(frames) + " frames");
     rcDemo = 1;

@@ -21,13 +21,13 @@
 #include "platform/gfx/RenderSettings.h"
 #include "platform/modules/ModuleAbi.h"
 #include "render/SceneBuilder.h"
-#include "widgets/kit/DynamicFont.h"
-#include "widgets/kit/UIPanel.h"
-#include "widgets/kit/UIRoot.h"
 #include "resources/Asset.h"
 #include "resources/AssetObjects.h"
 #include "ui/UILayerMgr.h"
 #include "widgets/UILabel.h"
+#include "widgets/kit/DynamicFont.h"
+#include "widgets/kit/UIPanel.h"
+#include "widgets/kit/UIRoot.h"
 
 namespace demogame {
 namespace {
@@ -97,17 +97,15 @@ void BuildHud() {
   label->SetOverflow(widgets::UILabel::Overflow::ResizeFreely);
   label->effectStyle = widgets::UILabel::Effect::Outline;
   engine::ObjectRef<widgets::UILabel> target(label);
-  resources::Asset::LoadAsync(kNoticePackage, resources::AssetType::Text,
-                              [target](resources::Asset* asset) {
-                                auto* text = asset ? asset->Get<resources::TextAsset>() : nullptr;
-                                if (!text)
-                                  engine::EngineLog::Error(
-                                      std::string("HotMain: the notice ") + kNoticePackage +
-                                      " did not load: " +
-                                      (asset && !asset->error.empty() ? asset->error
-                                                                      : "not a text"));
-                                if (auto* l = target.get()) l->SetText(text ? text->text() : "");
-                              });
+  resources::Asset::LoadAsync(
+      kNoticePackage, resources::AssetType::Text, [target](resources::Asset* asset) {
+        auto* text = asset ? asset->Get<resources::TextAsset>() : nullptr;
+        if (!text)
+          engine::EngineLog::Error(
+              std::string("HotMain: the notice ") + kNoticePackage +
+              " did not load: " + (asset && !asset->error.empty() ? asset->error : "not a text"));
+        if (auto* l = target.get()) l->SetText(text ? text->text() : "");
+      });
 }
 
 struct HotMain {

@@ -86,9 +86,9 @@ std::string DebugAgreementPanel::SaveText() {
 }
 
 void DebugAgreementPanel::Save() {
-  const std::string path = SaveNewFile(
-      "Message_" + AgreementTools::LocalTime(AgreementTools::Now(), "%Y%m%d_%H%M%S"), ".txt",
-      SaveText());
+  const std::string path =
+      SaveNewFile("Message_" + AgreementTools::LocalTime(AgreementTools::Now(), "%Y%m%d_%H%M%S"),
+                  ".txt", SaveText());
   engine::Application::OpenPath(path);
 }
 

@@ -205,9 +205,8 @@ void FrameLoop::WaitForNextFrame() {
   auto now = std::chrono::steady_clock::now();
   if (l.nextFrameAt < now) l.nextFrameAt = now;  // fell behind: do not try to catch up
   if (l.waitHook && l.nextFrameAt > now)
-    Hook("wait hook", [&] {
-      l.waitHook(std::chrono::duration<double>(l.nextFrameAt - now).count());
-    });
+    Hook("wait hook",
+         [&] { l.waitHook(std::chrono::duration<double>(l.nextFrameAt - now).count()); });
   std::this_thread::sleep_until(l.nextFrameAt);
 }
 

@@ -195,8 +195,8 @@ bool Mesh::Bind() {
   auto& dev = detail::DeviceState::Get();
   dev.BindVertexArray(vao_);
   // Defaults for the streams the mesh lacks, where the context does not hold them already.
-  constexpr unsigned kDefaulted = 1u << kNormal | 1u << kTangent | 1u << kColor | 1u << kUV0 |
-                                  1u << kUV1;
+  constexpr unsigned kDefaulted =
+      1u << kNormal | 1u << kTangent | 1u << kColor | 1u << kUV0 | 1u << kUV1;
   const unsigned set = dev.AttributeDefaultsToSet(kDefaulted & ~arrays_, arrays_);
   if (set & 1u << kNormal) glVertexAttrib3f(kNormal, 0, 1, 0);
   if (set & 1u << kTangent) glVertexAttrib4f(kTangent, 1, 0, 0, 1);

@@ -268,8 +268,9 @@ struct ShaderParser {
       return Fail("bad queue " + tok);
     value += offset;
     if (value < RenderQueueRange::kMinimumBound || value > RenderQueueRange::kMaximumBound)
-      return Fail("queue " + tok + " is outside " + std::to_string(RenderQueueRange::kMinimumBound) +
-                  ".." + std::to_string(RenderQueueRange::kMaximumBound));
+      return Fail("queue " + tok + " is outside " +
+                  std::to_string(RenderQueueRange::kMinimumBound) + ".." +
+                  std::to_string(RenderQueueRange::kMaximumBound));
     *out = value;
     return true;
   }

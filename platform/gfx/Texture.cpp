@@ -307,9 +307,8 @@ void RenderTexture::Resolve() {
 // Sent only when the mode, or the comparison the depth convention asks for, changes (the
 // shadow passes set it every frame).
 void RenderTexture::SetShadowSamplingMode(ShadowSamplingMode mode) {
-  if (mode == shadowMode_ &&
-      (mode != ShadowSamplingMode::CompareDepths ||
-       compareReversed_ == SystemInfo::usesReversedZBuffer()))
+  if (mode == shadowMode_ && (mode != ShadowSamplingMode::CompareDepths ||
+                              compareReversed_ == SystemInfo::usesReversedZBuffer()))
     return;
   shadowMode_ = mode;
   ApplyShadowSamplingMode();

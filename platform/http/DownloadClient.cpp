@@ -124,8 +124,8 @@ bool DownloadClient::Download(const std::string& url, const std::string& path, W
   impl_->file = nullptr;
 
   if (code == CURLE_ABORTED_BY_CALLBACK && impl_->stalled) {
-    error_ = "GET " + url + ": nothing received for " + std::to_string(static_cast<long>(stall)) +
-             " s";
+    error_ =
+        "GET " + url + ": nothing received for " + std::to_string(static_cast<long>(stall)) + " s";
   } else if (code == CURLE_ABORTED_BY_CALLBACK) {
     error_ = "GET " + url + ": cancelled";
   } else if (code == CURLE_HTTP_RETURNED_ERROR) {

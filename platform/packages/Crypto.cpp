@@ -103,9 +103,10 @@ bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& bytes) {
       if (v < 0) return false;
       group = group << 6 | static_cast<std::uint32_t>(v);
     }
-    const std::size_t n = digits - 1;  // 4 digits: 3 bytes, 3: 2, 2: 1
+    const std::size_t n = digits - 1;                              // 4 digits: 3 bytes, 3: 2, 2: 1
     if ((group & ((1u << (8 * (3 - n))) - 1)) != 0) return false;  // bits left over by padding
-    for (std::size_t k = 0; k < n; ++k) out.push_back(static_cast<std::uint8_t>(group >> (16 - 8 * k)));
+    for (std::size_t k = 0; k < n; ++k)
+      out.push_back(static_cast<std::uint8_t>(group >> (16 - 8 * k)));
   }
   bytes = std::move(out);
   return true;

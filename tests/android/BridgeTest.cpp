@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/WorldTest.h"
 #include "platform/android/Bridge.h"
 #include "platform/android/ChannelSdkSimulator.h"
 #include "platform/engine/Component.h"
@@ -16,6 +15,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/StoredSettings.h"
 #include "support/TempDir.h"
+#include "support/WorldTest.h"
 
 namespace {
 using android::Bridge;

@@ -3,6 +3,7 @@
 
 #include "BootFixture.h"
 #include "core/Debug.h"
+#include "core/PlayerSettings.h"
 #include "core/PoolUtil.h"
 #include "core/UtilityObj.h"
 #include "host/AssetUtil.h"
@@ -13,7 +14,6 @@
 #include "host/CSHotStart.h"
 #include "host/FirstScene.h"
 #include "host/MainStart.h"
-#include "core/PlayerSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "BootFixture.h"
+#include "core/PlayerSettings.h"
 #include "host/FirstScene.h"
 #include "host/PlayerBoot.h"
-#include "core/PlayerSettings.h"
 #include "net/QuDaoInterface.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneManager.h"

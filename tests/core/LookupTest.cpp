@@ -1,10 +1,10 @@
 #include <string>
 
-#include "support/WorldTest.h"
 #include "core/TransformEx.h"
 #include "core/UtilityObj.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneObject.h"
+#include "support/WorldTest.h"
 
 namespace {
 using core::TransformEx;

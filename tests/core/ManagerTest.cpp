@@ -1,10 +1,10 @@
 #include <string>
 
-#include "support/WorldTest.h"
 #include "core/CSGameMgrBase.h"
 #include "core/Debug.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "support/WorldTest.h"
 
 namespace worldtest {
 namespace {

@@ -1,8 +1,8 @@
 #include <stdexcept>
 
+#include "platform/engine/SceneObject.h"
 #include "support/WorldTest.h"
 #include "widgets/UtilityObj.h"
-#include "platform/engine/SceneObject.h"
 #include "widgets/kit/UIPanel.h"
 
 namespace {

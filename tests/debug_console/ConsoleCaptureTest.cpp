@@ -203,9 +203,8 @@ TEST_F(ConsoleTest, ASaveKilledHalfWayLeavesTheLastWholeFileAndNoEmptyOne) {
   std::filesystem::create_directories(folder / "DebugTool");
   std::ofstream(folder / "DebugTool" / savePath().filename()) << "the last whole save\n";
   const std::string command =
-      "CONSOLE_SAVE_DIR='" + folder.string() + "' " +
-      std::string(engine::KillPoint::kVariable) + "=debug-save-written:1 '" +
-      std::filesystem::read_symlink("/proc/self/exe").string() +
+      "CONSOLE_SAVE_DIR='" + folder.string() + "' " + std::string(engine::KillPoint::kVariable) +
+      "=debug-save-written:1 '" + std::filesystem::read_symlink("/proc/self/exe").string() +
       "' --gtest_filter=ConsoleTest.ASaveKilledHalfWayLeavesTheLastWholeFileAndNoEmptyOne "
       ">/dev/null 2>&1";
   const int status = std::system(command.c_str());

@@ -20,9 +20,7 @@ class FolderTest : public ::testing::Test {
     std::filesystem::current_path(dir_.path());
     engine::EngineLog::SetEnabled(true);
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
 
   static void Write(const std::filesystem::path& p, const std::string& text) {
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());

@@ -101,8 +101,8 @@ TEST_F(ObjectProfiler, KindsAndDescriptions) {
       {&rgb, true, "RGB24 2x2"}, {&material, true, "Test/Desc"},
       {shader.get(), true, ""},  {&clip, true, "1.00s"},
       {&sound, true, "2.00s"},   {&halfClip, true, "0.13s"},
-      {&mesh, true, "0vs"},
-      {scene, true, ""},         {&other, false, ""},
+      {&mesh, true, "0vs"},      {scene, true, ""},
+      {&other, false, ""},
   };
   for (const Case& c : cases) {
     const std::string what =

@@ -7,9 +7,9 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Mesh.h"
 #include "platform/gfx/Texture.h"
+#include "resources/AssetObjects.h"
 #include "widgets/kit/AssetSource.h"
 #include "widgets/kit/DynamicFont.h"
-#include "resources/AssetObjects.h"
 
 namespace {
 

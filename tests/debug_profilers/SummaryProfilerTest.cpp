@@ -59,11 +59,17 @@ TEST_F(SummaryProfiler, EverySwitchOnNamesANewCaptureFileAndDisablingForgetsTheN
 
 TEST_F(SummaryProfiler, DeviceStatisticsInWholeKibibytesShowAsMegabytes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"1024", "1.000 MB"}, {"1536", "1.500 MB"}, {"0", "0.000 MB"},
-      {"12.5", "12.5"},     {"abc", "abc"},       {"", ""},
-      {" 12", " 12"},       {"12kB", "12kB"},
+      {"1024", "1.000 MB"},
+      {"1536", "1.500 MB"},
+      {"0", "0.000 MB"},
+      {"12.5", "12.5"},
+      {"abc", "abc"},
+      {"", ""},
+      {" 12", " 12"},
+      {"12kB", "12kB"},
       // A half of the last digit rounds away from zero, as the shown format does.
-      {"64", "0.063 MB"},   {"-64", "-0.063 MB"},
+      {"64", "0.063 MB"},
+      {"-64", "-0.063 MB"},
   };
   for (auto [value, text] : cases)
     EXPECT_EQ(DebugSummaryProfilerPanel::MemoryStatText(value), text) << '"' << value << '"';

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"  // counts this test program's operator new
-#include "support/WorldTest.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Mesh.h"
@@ -19,6 +18,7 @@
 #include "platform/profiler/Capture.h"
 #include "platform/profiler/Profiler.h"
 #include "support/TempDir.h"
+#include "support/WorldTest.h"
 
 namespace {
 using profiler::Profiler;

@@ -34,8 +34,8 @@ TEST_F(DeviceTest, ARenderTextureDestroyedAfterStaticTeardownTouchesNothingFreed
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        auto* target =
-            new RenderTexture(RenderTextureDescriptor(8, 8, RenderTextureFormat::ARGB32, 24), "late");
+        auto* target = new RenderTexture(
+            RenderTextureDescriptor(8, 8, RenderTextureFormat::ARGB32, 24), "late");
         ClearTo(target, {1, 0, 0, 1});  // its framebuffer is now cached
         g_destroyedAtFinalise = target;
         std::exit(Device::ReadPixels(target).rgba.empty() ? 2 : 0);

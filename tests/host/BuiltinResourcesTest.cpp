@@ -2,11 +2,11 @@
 #include <fstream>
 #include <string>
 
-#include "resources/BuiltinResources.h"
-#include "support/WorldTest.h"
 #include "platform/engine/Application.h"
 #include "resources/AssetObjects.h"
+#include "resources/BuiltinResources.h"
 #include "support/TempDir.h"
+#include "support/WorldTest.h"
 
 namespace {
 using resources::BuiltinResources;

@@ -1,11 +1,11 @@
 #include <string>
 
-#include "support/WorldTest.h"
 #include "host/CoroutineManager.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "support/WorldTest.h"
 
 namespace worldtest {
 namespace {

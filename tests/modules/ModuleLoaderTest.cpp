@@ -5,12 +5,12 @@
 #include <string>
 
 #include "Signing.h"
-#include "support/WorldTest.h"
 #include "host/CSHotMain.h"
 #include "host/CSHotStart.h"
 #include "platform/modules/ModuleLoader.h"
 #include "platform/packages/Package.h"
 #include "support/TempDir.h"
+#include "support/WorldTest.h"
 #include "tools/pack/Packer.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/WorldTest.h"
 #include "net/PlatformSDKCallback.h"
 #include "net/QuDaoInterface.h"
 #include "net/QuDaoInterfaceAndroid.h"
@@ -15,6 +14,7 @@
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneObject.h"
+#include "support/WorldTest.h"
 
 namespace {
 using android::Bridge;

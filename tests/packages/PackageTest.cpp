@@ -164,11 +164,8 @@ TEST_F(PackageTest, ADeclaredSizeThatIsNotTheEntrysIsRefusedWithoutReservingIt) 
     std::uint32_t size;
     const char* expected;
   } cases[] = {
-      {4000, ""},
-      {0xfffffffeu, "a: "},  // 0xffffffff would mean "see the zip64 field"
-      {0x7fffffffu, "a: "},
-      {4001, "a: "},
-      {10, "longer than its declared 10 bytes"},
+      {4000, ""},           {0xfffffffeu, "a: "},  // 0xffffffff would mean "see the zip64 field"
+      {0x7fffffffu, "a: "}, {4001, "a: "},        {10, "longer than its declared 10 bytes"},
   };
   for (const Case& c : cases) {
     rusage before{};

@@ -99,7 +99,8 @@ TEST_F(MinimalInputs, AreRefusedWithTheirReason) {
              R"({"width":1,"height":1,"sprites":[{"name":"s","x":2147483647,"width":1}]})");
        },
        "sprite 's' lies outside the image"},
-      {"5: a glyph id beyond int range", [] { return Font(R"({"sprite":"s","glyphs":[{"id":1e30}]})"); },
+      {"5: a glyph id beyond int range",
+       [] { return Font(R"({"sprite":"s","glyphs":[{"id":1e30}]})"); },
        "\"id\" 1e+30 is out of range"},
       {"6: a sprite's x as a text",
        [] { return Atlas(R"({"width":1,"height":1,"sprites":[{"name":"s","x":"0"}]})"); },

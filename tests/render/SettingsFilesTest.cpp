@@ -142,17 +142,16 @@ TEST_P(BadField, KeepsTheDefaultAndNamesFileAndField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadField,
-    ::testing::Values(BadFieldCase{R"({"renderScale": "half"})",
-                                   "\"renderScale\" must be a number"},
-                      BadFieldCase{R"({"renderScale": 1e39})",
-                                   "\"renderScale\" must be a number in range"},
-                      BadFieldCase{R"({"additionalLightsPerObjectLimit": 18446744073709551615})",
-                                   "\"additionalLightsPerObjectLimit\" must be a whole number"},
-                      BadFieldCase{R"({"msaaQuality": 3})", "\"msaaQuality\" must be one of"},
-                      BadFieldCase{R"({"renderTargetFormat": "RGBA9"})", "render-texture format"},
-                      BadFieldCase{R"({"noPostEffect": 1})", "must be true or false"},
-                      BadFieldCase{R"({"renderscale": 0.5})", "unknown field \"renderscale\""},
-                      BadFieldCase{R"({"effectSetting": "missing.json"})", "missing.json"}));
+    ::testing::Values(
+        BadFieldCase{R"({"renderScale": "half"})", "\"renderScale\" must be a number"},
+        BadFieldCase{R"({"renderScale": 1e39})", "\"renderScale\" must be a number in range"},
+        BadFieldCase{R"({"additionalLightsPerObjectLimit": 18446744073709551615})",
+                     "\"additionalLightsPerObjectLimit\" must be a whole number"},
+        BadFieldCase{R"({"msaaQuality": 3})", "\"msaaQuality\" must be one of"},
+        BadFieldCase{R"({"renderTargetFormat": "RGBA9"})", "render-texture format"},
+        BadFieldCase{R"({"noPostEffect": 1})", "must be true or false"},
+        BadFieldCase{R"({"renderscale": 0.5})", "unknown field \"renderscale\""},
+        BadFieldCase{R"({"effectSetting": "missing.json"})", "missing.json"}));
 
 TEST(TQRenderPipelineAsset, UnreadableFilesAreRefusedWithThePath) {
   testing_support::TempDir dir;

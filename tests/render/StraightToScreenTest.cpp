@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](StraightToScreen& t, render::TQRenderPipelineAsset& a) {
                     a.effectSetting = t.OwnProfile("p");
                   }},
-        KeepsCase{"a_render_scale", [](auto&, render::TQRenderPipelineAsset& a) { a.renderScale = 0.5f; }},
+        KeepsCase{"a_render_scale",
+                  [](auto&, render::TQRenderPipelineAsset& a) { a.renderScale = 0.5f; }},
         KeepsCase{"multisampling",
                   [](auto&, render::TQRenderPipelineAsset& a) {
                     a.msaaQuality = render::MsaaQuality::_4x;
@@ -119,16 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [](auto&, render::TQRenderPipelineAsset& a) {
                     a.HasColorCorrectionForUIAndScene = true;
                   }},
-        KeepsCase{"the_3D_scene_blur",
-                  [](auto&, render::TQRenderPipelineAsset& a) {
-                    a.blur3DSceneSetting.enabled = true;
-                  }},
+        KeepsCase{
+            "the_3D_scene_blur",
+            [](auto&, render::TQRenderPipelineAsset& a) { a.blur3DSceneSetting.enabled = true; }},
         // A later camera that draws on the same targets post-processes what is in them.
         KeepsCase{"a_later_camera_with_a_profile_of_its_own",
                   [](StraightToScreen& t, render::TQRenderPipelineAsset&) {
                     t.ui->SetCullingMask(-1);
-                    auto* cpp =
-                        t.ui->sceneObject()->AddComponent<render::CameraPostProcess>();
+                    auto* cpp = t.ui->sceneObject()->AddComponent<render::CameraPostProcess>();
                     cpp->profile = t.OwnProfile("own");
                   }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -67,7 +67,6 @@ class LightTest : public testing_support::RenderTest {
   gfx::Mesh* cube();
   gfx::Mesh* plane();
 
-
  private:
   std::unique_ptr<ScopedPass> statusPass_;
   std::vector<SeenStatus> seen_;

@@ -16,9 +16,9 @@ const gfx::Color kRight{0.1f, 0.5f, 0.2f, 1.0f};
 
 struct RectCase {
   const char* name;
-  bool profile;       // the settings name a profile
-  bool effects;       // bloom and grading on in it (else every effect off)
-  bool noPostEffect;  // post-processing off for the pipeline
+  bool profile;        // the settings name a profile
+  bool effects;        // bloom and grading on in it (else every effect off)
+  bool noPostEffect;   // post-processing off for the pipeline
   bool copies = true;  // the colour and depth copies on (off, nothing reads the image)
   friend void PrintTo(const RectCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -81,9 +81,7 @@ class UiOnlyFrame : public PostTest {
     const int ui = engine::LayerNames::NameToLayer("UI");
     AddQuad("panel", {0.9f, 0.9f, 0.9f, 1}, {0, 0, 5}, 1.0f, ui);
   }
-  static int Ran(const std::string& pass) {
-    return Count(gfx::TraceKind::Sample, "begin " + pass);
-  }
+  static int Ran(const std::string& pass) { return Count(gfx::TraceKind::Sample, "begin " + pass); }
 
  public:
   void AddSceneObject() { AddQuad("ground", {0.3f, 0.3f, 0.3f, 1}, {0, -2, 6}, 2.0f); }
@@ -123,25 +121,28 @@ TEST_P(UiOnlyFrameWith, PostProcessingRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, UiOnlyFrameWith,
-    ::testing::Values(
-        PictureCase{"an_object_of_the_scene_in_view",
-                    [](UiOnlyFrame& t) -> std::function<void()> {
-                      t.AddSceneObject();
-                      return nullptr;
-                    }},
-        PictureCase{"the_sky",
-                    [](UiOnlyFrame& t) -> std::function<void()> {
-                      t.camera->SetClearFlags(gfx::CameraClearFlags::Skybox);
-                      return nullptr;
-                    }},
-        // Other code may draw into the scene's image at any stage.
-        PictureCase{"an_injected_buffer",
-                    [](UiOnlyFrame&) -> std::function<void()> {
-                      using render::CameraCommandBufferEvent;
-                      constexpr auto stage = render::CommandBufferEventType::AfterOpaque;
-                      gfx::CommandBuffer* b = CameraCommandBufferEvent::AddCommandBuffer("x", stage);
-                      return [b]() mutable { CameraCommandBufferEvent::RemoveCommandBuffer(b, stage); };
-                    }}),
+    ::testing::Values(PictureCase{"an_object_of_the_scene_in_view",
+                                  [](UiOnlyFrame& t) -> std::function<void()> {
+                                    t.AddSceneObject();
+                                    return nullptr;
+                                  }},
+                      PictureCase{"the_sky",
+                                  [](UiOnlyFrame& t) -> std::function<void()> {
+                                    t.camera->SetClearFlags(gfx::CameraClearFlags::Skybox);
+                                    return nullptr;
+                                  }},
+                      // Other code may draw into the scene's image at any stage.
+                      PictureCase{"an_injected_buffer",
+                                  [](UiOnlyFrame&) -> std::function<void()> {
+                                    using render::CameraCommandBufferEvent;
+                                    constexpr auto stage =
+                                        render::CommandBufferEventType::AfterOpaque;
+                                    gfx::CommandBuffer* b =
+                                        CameraCommandBufferEvent::AddCommandBuffer("x", stage);
+                                    return [b]() mutable {
+                                      CameraCommandBufferEvent::RemoveCommandBuffer(b, stage);
+                                    };
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -300,9 +300,8 @@ TEST_F(Downloads, WorkersKeepTheirConnections) {
     Serve(name, 20000);
     all.push_back(Download::DownloadAsync(Info(name, true, &kept)));
   }
-  ASSERT_TRUE(RunUntil([&] {
-    return std::all_of(all.begin(), all.end(), [](auto& d) { return d->isDone(); });
-  }));
+  ASSERT_TRUE(RunUntil(
+      [&] { return std::all_of(all.begin(), all.end(), [](auto& d) { return d->isDone(); }); }));
   for (auto& d : all) EXPECT_EQ(d->status(), DownloadStatus::Success) << d->error();
   std::set<int> connections;
   for (const auto& r : kept.requests()) connections.insert(r.remotePort);

@@ -110,9 +110,9 @@ TEST_F(Instantiation, ClearedIsActiveGivesAnInactiveInstance) {
 TEST_F(Instantiation, InstantiateNowMakesATemplateOnTheDeviceInTheCall) {
   for (bool onDevice : {true, false}) {
     int onCompleted = 0;
-    auto op = InstantiateObject::InstantiateAsync(onDevice ? "Prefabs/Panel" : "Prefabs/Remote",
-                                                  nullptr,
-                                                  [&](InstantiateObject*) { ++onCompleted; });
+    auto op =
+        InstantiateObject::InstantiateAsync(onDevice ? "Prefabs/Panel" : "Prefabs/Remote", nullptr,
+                                            [&](InstantiateObject*) { ++onCompleted; });
     op->isActive = false;
     op->InstantiateNow();
     EXPECT_EQ(op->isDone(), onDevice) << "on the device: " << onDevice;

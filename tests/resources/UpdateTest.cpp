@@ -265,8 +265,7 @@ TEST_F(Update, OverHttpsThePeerIsVerified) {
   serve::TestCertificates certificates;
   std::string error;
   ASSERT_TRUE(serve::MakeTestCertificates(certificates, error)) << error;
-  serve::Server https(
-      {www, true, certificates.certificatePem, certificates.privateKeyPem, 0});
+  serve::Server https({www, true, certificates.certificatePem, certificates.privateKeyPem, 0});
   ASSERT_TRUE(https.Start(error)) << error;
   Versions::ParseParameterList({{"resUrl", https.baseUrl()}});
 
@@ -382,9 +381,8 @@ TEST_F(Update, TheChecksDoNotWaitForFrames) {
   }
   ASSERT_TRUE(RunUntil([&] { return size->isDone(); }));
   EXPECT_EQ(size->status, OperationStatus::Success) << size->error;
-  EXPECT_EQ(Names(size->result),
-            (std::set<std::string>{"Table/changed.zip", "Table/already.zip",
-                                   "Table/wrongcopy.zip", "Table/new.zip"}));
+  EXPECT_EQ(Names(size->result), (std::set<std::string>{"Table/changed.zip", "Table/already.zip",
+                                                        "Table/wrongcopy.zip", "Table/new.zip"}));
   RunFrames(2);
   EXPECT_EQ(completions, 1) << "the ticker still reports it, once";
 }
@@ -445,9 +443,11 @@ TEST_F(Update, LengthsThatCannotBeRightAreRefusedWithTheEntrysName) {
       {"negative", {{changed, -1}}, "\"Table/changed.zip\": negative length"},
       {"zero for bytes", {{changed, 0}}, "\"Table/changed.zip\": length 0"},
       // The longest of the lengths summed is the wrong one, not the one at which the sum overflows.
-      {"overflowing sum", {{changed, kMax}, {added, 1}},
+      {"overflowing sum",
+       {{changed, kMax}, {added, 1}},
        "\"Table/changed.zip\": its length 9223372036854775807 makes the total overflow"},
-      {"overflowing sum, the wrong length last", {{added, 1}, {changed, kMax}},
+      {"overflowing sum, the wrong length last",
+       {{added, 1}, {changed, kMax}},
        "\"Table/changed.zip\": its length 9223372036854775807 makes the total overflow"},
       {"the largest length alone", {{changed, kMax}}, ""},
   };
@@ -518,8 +518,8 @@ TEST_F(Update, DamagedOrMissingPackagesAreFetchedAgainByTheNextCheck) {
   EXPECT_TRUE(Logged("Table/changed.zip is not whole: ")) << "the damage names the file";
   auto repair = Fetch(size);
   ASSERT_EQ(repair->status, OperationStatus::Success) << repair->error;
-  for (const char* name : {"Table/changed.zip", "Table/new.zip", "Table/already.zip",
-                           "Table/lazy.zip"}) {
+  for (const char* name :
+       {"Table/changed.zip", "Table/new.zip", "Table/already.zip", "Table/lazy.zip"}) {
     const auto& entry = Entry(v2, name);
     EXPECT_EQ(packages::Md5Hex(ReadFile(Stored(entry))), entry.md5) << name;
   }
@@ -577,8 +577,7 @@ TEST_F(Update, OnlyWebAddressesMayComeFromTheConfiguration) {
   auto lazy = resources::Asset::LoadAsync("Table/new", resources::AssetType::Text);
   ASSERT_TRUE(RunUntil([&] { return lazy->isDone(); }));
   EXPECT_EQ(lazy->status, resources::LoadableStatus::Failed);
-  EXPECT_NE(lazy->error.find("is not an http or https address"), std::string::npos)
-      << lazy->error;
+  EXPECT_NE(lazy->error.find("is not an http or https address"), std::string::npos) << lazy->error;
   EXPECT_EQ(Requests("Table/new.zip"), 0);
 }
 

@@ -80,20 +80,20 @@ TEST_P(ConfigurationAnswers, StopOrCheck) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, ConfigurationAnswers,
-    ::testing::Values(
-        AnswerCase{"Empty", "", false, "resourceInfo text data is null",
-                   "resourceInfo text data is null"},
-        AnswerCase{"NullResourceUrl", R"({"resUrl": null, "adResVersion": "1"})", false,
-                   "Error code 2: ", "value of \"resUrl\" is null"},
-        AnswerCase{"NullVersion", R"({"adResVersion": null})", false, "Error code 2: ",
-                   "value of \"adResVersion\" is null"},
-        // Garbage gives no address to check against: the check never starts.
-        AnswerCase{"NotAnObject", "[]", false, "resourceInfo json data is null",
-                   "resourceInfo json data is null"},
-        AnswerCase{"NotJson", "<html>", false, "resourceInfo json data is null",
-                   "resourceInfo json data is null"},
-        AnswerCase{"FileResourceUrl", R"({"resUrl": "file:///", "adResVersion": "1"})", false,
-                   "Error code 2: ", "is not an http or https address"}),
+    ::testing::Values(AnswerCase{"Empty", "", false, "resourceInfo text data is null",
+                                 "resourceInfo text data is null"},
+                      AnswerCase{"NullResourceUrl", R"({"resUrl": null, "adResVersion": "1"})",
+                                 false, "Error code 2: ", "value of \"resUrl\" is null"},
+                      AnswerCase{"NullVersion", R"({"adResVersion": null})", false,
+                                 "Error code 2: ", "value of \"adResVersion\" is null"},
+                      // Garbage gives no address to check against: the check never starts.
+                      AnswerCase{"NotAnObject", "[]", false, "resourceInfo json data is null",
+                                 "resourceInfo json data is null"},
+                      AnswerCase{"NotJson", "<html>", false, "resourceInfo json data is null",
+                                 "resourceInfo json data is null"},
+                      AnswerCase{"FileResourceUrl",
+                                 R"({"resUrl": "file:///", "adResVersion": "1"})", false,
+                                 "Error code 2: ", "is not an http or https address"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The CDN version as the configuration gives it, and the query every resource file is asked with.

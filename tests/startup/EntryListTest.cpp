@@ -1,8 +1,8 @@
 #include "StartupTestSupport.h"
-#include "platform/engine/Time.h"
 #include "host/AssetUtil.h"
 #include "host/CSConstantPlatformID.h"
 #include "host/CSGameManager.h"
+#include "platform/engine/Time.h"
 #include "widgets/kit/UIPanel.h"
 
 namespace startuptest {
@@ -145,17 +145,37 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"CodeZero", R"({"code": "0", "data": "3#East,5#West"})", {}, true, ""},
         ListCase{"OneEntry", R"({"code": "1", "data": "3#East"})", {}, true, ""},
         ListCase{"NoCode", R"({"data": "3#East"})", {}, true, ""},
-        ListCase{"EmptyBody", "", {}, false, "RequestVersions text data is null",
+        ListCase{"EmptyBody",
+                 "",
+                 {},
+                 false,
+                 "RequestVersions text data is null",
                  "RequestVersions text data is null"},
-        ListCase{"NotAnObject", "[1, 2]", {}, false, "HotStart Version json data is null",
+        ListCase{"NotAnObject",
+                 "[1, 2]",
+                 {},
+                 false,
+                 "HotStart Version json data is null",
                  "HotStart Version json data is null"},
-        ListCase{"NotJson", "<html>", {}, false, "HotStart Version json data is null",
+        ListCase{"NotJson",
+                 "<html>",
+                 {},
+                 false,
+                 "HotStart Version json data is null",
                  "HotStart Version json data is null"},
         ListCase{"NoData", R"({"code": "1"})", {}, false, "", "has no \"data\""},
         ListCase{"NullData", R"({"code": "1", "data": null})", {}, false, "", "has no \"data\""},
-        ListCase{"DataAsAList", R"({"code": "1", "data": [1, 2]})", {}, false, "",
+        ListCase{"DataAsAList",
+                 R"({"code": "1", "data": [1, 2]})",
+                 {},
+                 false,
+                 "",
                  "\"data\" is not a text"},
-        ListCase{"NoUsableEntry", R"({"code": "1", "data": "East,West"})", {}, false, "",
+        ListCase{"NoUsableEntry",
+                 R"({"code": "1", "data": "East,West"})",
+                 {},
+                 false,
+                 "",
                  "no entry of the list has an id and a name"},
         ListCase{"NullCode",
                  R"({"code": null, "data": "3#East,5#West"})",

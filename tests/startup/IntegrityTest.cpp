@@ -136,8 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"Overflowing",
                    [](packages::Catalogue& c, const std::vector<packages::CatalogueEntry>& ch) {
                      for (auto& e : c.assets)
-                       if (e.name == ch[0].name) e.length = std::numeric_limits<std::int64_t>::max();
-                       else if (e.name == ch[1].name) e.length = 1;
+                       if (e.name == ch[0].name)
+                         e.length = std::numeric_limits<std::int64_t>::max();
+                       else if (e.name == ch[1].name)
+                         e.length = 1;
                    },
                    "makes the total overflow"},
         LengthCase{"AllZero",
@@ -178,18 +180,17 @@ INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedPackage,
     ::testing::Values(DamageCase{"FlippedByte",
                                  [](const fs::path& p) {
-                                   std::fstream f(p, std::ios::in | std::ios::out |
-                                                         std::ios::binary);
+                                   std::fstream f(p,
+                                                  std::ios::in | std::ios::out | std::ios::binary);
                                    f.seekg(200);
                                    const char c = static_cast<char>(f.get());
                                    f.seekp(200);
                                    f.put(static_cast<char>(c ^ 0x01));
                                  }},
                       DamageCase{"Deleted", [](const fs::path& p) { fs::remove(p); }},
-                      DamageCase{"Truncated",
-                                 [](const fs::path& p) {
-                                   fs::resize_file(p, fs::file_size(p) / 2);
-                                 }}),
+                      DamageCase{
+                          "Truncated",
+                          [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Integrity, ACommitThatFailsShowsTheSystemsTextAndKeepsTheInstalledVersion) {
@@ -223,9 +224,8 @@ TEST_F(Integrity, AVersionCheckThatCannotWriteItsCacheStillStartsTheInstalledVer
 TEST_F(Integrity, AResourceAddressOfLocalFilesIsRefused) {
   OfferUpdate(false);
   // The server's own folder, so that reading it would install version 2.
-  SetConfig({{"adResVersion", "2"},
-             {"ShowUpdateTip", false},
-             {"resUrl", "file://" + www.string()}});
+  SetConfig(
+      {{"adResVersion", "2"}, {"ShowUpdateTip", false}, {"resUrl", "file://" + www.string()}});
   Boot();
   ASSERT_TRUE(StoppedOnTheFailureBox()) << Describe(logs);
   EXPECT_NE(Text(kFailureText).find("is not an http or https address"), std::string::npos)

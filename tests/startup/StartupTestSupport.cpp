@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/PlayerSettings.h"
 #include "core/Singleton.h"
 #include "host/CSConstantPlatformID.h"
 #include "host/CSHotMain.h"
@@ -11,13 +12,10 @@
 #include "host/FirstScene.h"
 #include "host/InitializeDll.h"
 #include "host/PlayerBoot.h"
-#include "core/PlayerSettings.h"
 #include "net/QuDaoInterface.h"
 #include "platform/android/Bridge.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/EngineLog.h"
-#include "support/RunUntil.h"
-#include "support/WorldTest.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -26,15 +24,17 @@
 #include "platform/http/Settings.h"
 #include "platform/modules/ModuleLoader.h"
 #include "platform/packages/Crypto.h"
-#include "widgets/kit/UICamera.h"
 #include "resources/Download.h"
 #include "resources/Versions.h"
+#include "support/RunUntil.h"
+#include "support/WorldTest.h"
 #include "tools/pack/Signing.h"
 #include "tools/serve/Certificates.h"
 #include "ui/UILayerMgr.h"
 #include "ui/UITipsViewPool.h"
 #include "widgets/UIEventListener.h"
 #include "widgets/UILabel.h"
+#include "widgets/kit/UICamera.h"
 
 namespace startuptest {
 namespace {

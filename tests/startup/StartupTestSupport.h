@@ -22,7 +22,9 @@
 
 namespace host {
 // Steps print by name in failure output.
-inline void PrintTo(StartupStep::Value step, std::ostream* os) { *os << StartupStep::Name(step); }
+inline void PrintTo(StartupStep::Value step, std::ostream* os) {
+  *os << StartupStep::Name(step);
+}
 }  // namespace host
 
 namespace startuptest {

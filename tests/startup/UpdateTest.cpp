@@ -208,8 +208,7 @@ TEST_P(MissingGameModule, RunsNothing) {
       << Describe(logs);
   if (*GetParam().refused) {
     EXPECT_TRUE(Shown(kFailureBox));
-    EXPECT_NE(Text(kFailureText).find(GetParam().refused), std::string::npos)
-        << Text(kFailureText);
+    EXPECT_NE(Text(kFailureText).find(GetParam().refused), std::string::npos) << Text(kFailureText);
     EXPECT_TRUE(GameLoaders().empty());
   } else {
     ASSERT_EQ(GameLoaders().size(), 1u);

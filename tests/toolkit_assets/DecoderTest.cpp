@@ -1,10 +1,10 @@
 #include "ToolkitAssetsTestSupport.h"
-#include "widgets/kit/DynamicFont.h"
 #include "resources/Asset.h"
 #include "resources/ToolkitAssets.h"
 #include "widgets/UIAtlas.h"
 #include "widgets/UILabel.h"
 #include "widgets/UISprite.h"
+#include "widgets/kit/DynamicFont.h"
 
 namespace toolkitassets {
 namespace {

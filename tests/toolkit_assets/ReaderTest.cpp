@@ -1,15 +1,15 @@
 #include <fstream>
 
 #include "ToolkitAssetsTestSupport.h"
-#include "widgets/kit/AssetSource.h"
-#include "widgets/kit/DynamicFont.h"
-#include "widgets/kit/UIRoot.h"
 #include "resources/Asset.h"
 #include "resources/InstantiateObject.h"
 #include "resources/ToolkitAssets.h"
 #include "widgets/UIAtlas.h"
 #include "widgets/UILabel.h"
 #include "widgets/UITexture.h"
+#include "widgets/kit/AssetSource.h"
+#include "widgets/kit/DynamicFont.h"
+#include "widgets/kit/UIRoot.h"
 
 namespace toolkitassets {
 namespace {

@@ -6,11 +6,11 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Pipeline.h"
+#include "resources/ToolkitAssets.h"
 #include "widgets/kit/AssetSource.h"
 #include "widgets/kit/DynamicFont.h"
 #include "widgets/kit/UIPanel.h"
 #include "widgets/kit/UIRoot.h"
-#include "resources/ToolkitAssets.h"
 
 namespace toolkitassets {
 

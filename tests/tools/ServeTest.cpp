@@ -249,8 +249,9 @@ TEST_F(ServeTest, AcceptsSixteenConnectionsAtOnce) {
     sockets.push_back(ConnectWithoutWaiting(server.port()));
     ASSERT_GE(sockets.back(), 0) << "connection " << i << ": " << std::strerror(errno);
   }
-  const std::string request = "GET /Android/res/p.zip HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                              "Connection: close\r\n\r\n";
+  const std::string request =
+      "GET /Android/res/p.zip HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+      "Connection: close\r\n\r\n";
   for (int i = 0; i < kConnections; ++i) {
     pollfd connected{sockets[i], POLLOUT, 0};
     ASSERT_EQ(poll(&connected, 1, 10000), 1) << "connection " << i << " never connected";
@@ -264,8 +265,8 @@ TEST_F(ServeTest, AcceptsSixteenConnectionsAtOnce) {
   for (int i = 0; i < kConnections; ++i) {
     const std::string answer = ReadToEnd(sockets[i]);
     EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << "connection " << i;
-    EXPECT_TRUE(answer.ends_with(content)) << "connection " << i << ": " << answer.size()
-                                           << " bytes";
+    EXPECT_TRUE(answer.ends_with(content))
+        << "connection " << i << ": " << answer.size() << " bytes";
     tcp_info info{};
     socklen_t size = sizeof info;
     ASSERT_EQ(getsockopt(sockets[i], IPPROTO_TCP, TCP_INFO, &info, &size), 0);

@@ -8,17 +8,17 @@
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Pipeline.h"
 #include "platform/gfx/Texture.h"
+#include "render/InstallPipeline.h"
+#include "widgetkit/UiTestSupport.h"
+#include "widgets/UILabel.h"
+#include "widgets/UISlider.h"
+#include "widgets/UISprite.h"
+#include "widgets/UITexture.h"
 #include "widgets/kit/AssetSource.h"
 #include "widgets/kit/BoxCollider.h"
 #include "widgets/kit/DynamicFont.h"
 #include "widgets/kit/UIButton.h"
 #include "widgets/kit/UIRoot.h"
-#include "widgets/UISlider.h"
-#include "render/InstallPipeline.h"
-#include "widgetkit/UiTestSupport.h"
-#include "widgets/UILabel.h"
-#include "widgets/UISprite.h"
-#include "widgets/UITexture.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "core/Singleton.h"
-#include "widgets/kit/UIPanel.h"
-#include "widgets/kit/UIRoot.h"
 #include "ui/UILayerMgr.h"
 #include "widgetkit/UiTestSupport.h"
+#include "widgets/kit/UIPanel.h"
+#include "widgets/kit/UIRoot.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "TipsTestSupport.h"
-#include "widgets/kit/UIPanel.h"
 #include "ui/UITips.h"
 #include "widgets/UILabel.h"
 #include "widgets/UISprite.h"
+#include "widgets/kit/UIPanel.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "core/Singleton.h"
 #include "core/UtilityColor.h"
-#include "widgets/kit/AssetSource.h"
-#include "widgets/kit/UIRoot.h"
 #include "resources/AssetObjects.h"
 #include "ui/UILayerMgr.h"
 #include "ui/UITipsViewPool.h"
 #include "widgetkit/UiTestSupport.h"
+#include "widgets/kit/AssetSource.h"
+#include "widgets/kit/UIRoot.h"
 
 namespace uitest {
 

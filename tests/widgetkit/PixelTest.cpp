@@ -6,10 +6,10 @@
 #include "UiTestSupport.h"
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Pipeline.h"
-#include "widgets/kit/DynamicFont.h"
-#include "widgets/kit/UIRoot.h"
 #include "widgets/UILabel.h"
 #include "widgets/UISprite.h"
+#include "widgets/kit/DynamicFont.h"
+#include "widgets/kit/UIRoot.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include "UiTestSupport.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
+#include "widgets/UISlider.h"
+#include "widgets/UISprite.h"
 #include "widgets/kit/BoxCollider.h"
 #include "widgets/kit/UIButton.h"
 #include "widgets/kit/UIGrid.h"
 #include "widgets/kit/UIRoot.h"
-#include "widgets/UISlider.h"
 #include "widgets/kit/UITweener.h"
-#include "widgets/UISprite.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
 #include "support/WorldTest.h"
+#include "widgets/UIAtlas.h"
 #include "widgets/kit/UICamera.h"
 #include "widgets/kit/UIPanel.h"
-#include "widgets/UIAtlas.h"
 
 namespace uitest {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/engine/Time.h"
-#include "widgets/kit/BoxCollider.h"
-#include "widgets/kit/UICamera.h"
 #include "widgetkit/UiTestSupport.h"
 #include "widgets/UIEventListener.h"
+#include "widgets/kit/BoxCollider.h"
+#include "widgets/kit/UICamera.h"
 
 namespace {
 

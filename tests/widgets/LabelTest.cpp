@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "widgetkit/UiTestSupport.h"
+#include "widgets/UILabel.h"
 #include "widgets/kit/AssetSource.h"
 #include "widgets/kit/BoxCollider.h"
 #include "widgets/kit/DynamicFont.h"
-#include "widgetkit/UiTestSupport.h"
-#include "widgets/UILabel.h"
 
 namespace {
 

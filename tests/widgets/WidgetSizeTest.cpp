@@ -3,11 +3,11 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "widgets/kit/BoxCollider.h"
 #include "widgetkit/UiTestSupport.h"
+#include "widgets/WidgetTools.h"
+#include "widgets/kit/BoxCollider.h"
 #include "widgets/kit/UIWidget.h"
 #include "widgets/kit/WidgetMath.h"
-#include "widgets/WidgetTools.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "tools/serve/Server.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <openssl/pem.h>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -79,7 +79,8 @@ std::string ContentType(const std::string& path) {
 // by a rename (as the packer does), not rewritten in place while they are being sent.
 class Server::Body {
  public:
-  explicit Body(std::string text) : text_(std::move(text)), data_(text_.data()), size_(text_.size()) {}
+  explicit Body(std::string text)
+      : text_(std::move(text)), data_(text_.data()), size_(text_.size()) {}
   Body(void* mapping, std::size_t size)
       : mapping_(mapping), data_(static_cast<const char*>(mapping)), size_(size) {}
   ~Body() {
@@ -135,11 +136,11 @@ void SetBody(httplib::Response& res, std::shared_ptr<const Server::Body> body,
     return;
   }
   if (rate <= 0 && cut < 0) {
-    res.set_content_provider(body->size(), contentType,
-                             [body](std::size_t offset, std::size_t length,
-                                    httplib::DataSink& sink) {
-                               return sink.write(body->data() + offset, length);
-                             });
+    res.set_content_provider(
+        body->size(), contentType,
+        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          return sink.write(body->data() + offset, length);
+        });
     return;
   }
   auto start = std::make_shared<Clock::time_point>(Clock::now());
@@ -311,7 +312,7 @@ void Server::ClearContent(const std::string& path) {
 }
 
 std::shared_ptr<const Server::Body> Server::Content(const std::string& method,
-                                                   const std::string& path) const {
+                                                    const std::string& path) const {
   {
     std::lock_guard lock(mutex_);
     auto it = contents_.find(path);
@@ -323,8 +324,8 @@ std::shared_ptr<const Server::Body> Server::Content(const std::string& method,
   if (file.empty() || ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   // A file keeps its mapping while it stays the same file: mapping and unmapping for every
   // request would stop every thread of this process to flush its address translations.
-  const Mapped identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
-                        nullptr};
+  const Mapped identity{st.st_dev,         st.st_ino,          st.st_size,
+                        st.st_mtim.tv_sec, st.st_mtim.tv_nsec, nullptr};
   {
     std::lock_guard lock(mutex_);
     auto it = mapped_.find(file.string());

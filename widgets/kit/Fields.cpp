@@ -44,8 +44,7 @@ bool ReadFloats(const nlohmann::json* v, std::string_view key, float* out) {
   }
   float f[N];
   for (int i = 0; i < N; ++i)
-    if (!ReadNumber((*v)[i], std::string(key) + "[" + std::to_string(i) + "]", f[i]))
-      return false;
+    if (!ReadNumber((*v)[i], std::string(key) + "[" + std::to_string(i) + "]", f[i])) return false;
   std::copy(f, f + N, out);
   return true;
 }
@@ -122,7 +121,8 @@ void ReadColor(const nlohmann::json& fields, std::string_view key, glm::vec4& ou
   float f[4];
   if (v->is_string()) {
     if (!ParseHexColor(v->get<std::string>(), &out))
-      engine::RefuseField("\"" + std::string(key) + "\" is not a colour \"rrggbb\" or \"rrggbbaa\"");
+      engine::RefuseField("\"" + std::string(key) +
+                          "\" is not a colour \"rrggbb\" or \"rrggbbaa\"");
   } else if (v->is_array() && v->size() == 3) {
     if (ReadFloats<3>(v, key, f)) out = {f[0], f[1], f[2], 1.0f};
   } else if (ReadFloats<4>(v, key, f)) {

@@ -106,7 +106,8 @@ void UIPanel::RemoveWidget(widgets::kit::UIWidget* w) {
 }
 
 void UIPanel::AdoptWidgetsBelow() {
-  for (widgets::kit::UIWidget* w : sceneObject()->GetComponentsInChildren<widgets::kit::UIWidget>()) {
+  for (widgets::kit::UIWidget* w :
+       sceneObject()->GetComponentsInChildren<widgets::kit::UIWidget>()) {
     if (w->mPanel.value == this || !w->isActiveAndEnabled()) continue;
     if (Find(w->sceneObject()) != this) continue;
     if (w->mPanel.value) w->mPanel.value->RemoveWidget(w);
@@ -193,8 +194,8 @@ void UIPanel::UpdateSelf() {
   if (rebuild_) RebuildDrawCalls();
   for (auto& dc : *drawCalls_) {
     if (!dc->dirty) continue;
-    dc->Fill(
-        std::span<widgets::kit::UIWidget* const>(widgets_->data() + dc->firstWidget, dc->widgetCount));
+    dc->Fill(std::span<widgets::kit::UIWidget* const>(widgets_->data() + dc->firstWidget,
+                                                      dc->widgetCount));
     dc->dirty = false;
     ++stats().drawCallFills;
   }

@@ -14,8 +14,8 @@ struct UniformSlot {
   int propertyId = 0;
   GLint location = -1;  // -1: the program has no such uniform
   GLenum type = 0;
-  GLint size = 1;  // array length
-  int unit = -1;   // texture unit of a sampler
+  GLint size = 1;            // array length
+  int unit = -1;             // texture unit of a sampler
   std::uint32_t sentAt = 0;  // its floats in Program::sent
 };
 

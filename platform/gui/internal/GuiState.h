@@ -91,7 +91,7 @@ struct State {
   // Glyphs asked for that the atlas lacks; the host adds them before the next frame.
   std::bitset<65536> asked;
   std::vector<ImWchar> missing;  // not ImVector: its copy of an empty one is a memcpy from null
-  float largestTextPixels = 0;  // the biggest text drawn this frame, for the atlas size
+  float largestTextPixels = 0;   // the biggest text drawn this frame, for the atlas size
 };
 
 State& state();
